@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# screencapture for real, on Xvfb servers of its own: the picture it leaves on the CLIPBOARD
+# matches the screen pixel for pixel (shared memory and plain reads, a padded row, a 16-bit
+# screen, a transfer in pieces), it fails with one line and a status, its background owner ends
+# when another client takes the clipboard or the server goes, and owners do not pile up.
+# Usage: test_screencapture.sh <bundle dir>
+set -euo pipefail
+
+bundle=${1:?usage: test_screencapture.sh <bundle dir>}
+tool=$bundle/bin/screencapture
+[ -x "$tool" ] || { echo "FAIL: $tool is missing" >&2; exit 1; }
+for needed in Xvfb xclip display python3; do
+  command -v "$needed" >/dev/null || { echo "FAIL: $needed is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+servers=()  # Xvfb pids, one a display
+
+alive() {  # <pid>: running, not a zombie waiting to be reaped
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
+}
+
+# Our processes still tied to display $1 (clipboard owners, ours or xclip's), optionally only
+# those named $2.
+display_processes() {
+  local pid
+  for pid in $(pgrep -x "${2:-screencapture|xclip}" || true); do
+    alive "$pid" || continue
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$1" && echo "$pid"
+  done
+  return 0
+}
+
+owners() {
+  display_processes "$DISPLAY" screencapture | grep -c . || true
+}
+
+cleanup() {
+  local entry
+  for entry in "${servers[@]}"; do
+    for pid in $(display_processes ":${entry#*:}"); do kill "$pid" 2>/dev/null || true; done
+    kill "${entry%%:*}" 2>/dev/null || true
+    wait "${entry%%:*}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb with the given screen and options on a free display it picks itself; sets DISPLAY.
+start_xvfb() {
+  local screen=$1
+  shift
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" 2>>"$work/xvfb.log" &
+  local pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb $screen did not start: $(tail -n 3 "$work/xvfb.log")"
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
+  servers+=("$pid:${DISPLAY#:}")
+}
+
+# Writes a PPM of random pixels (or, with a list of colours, vertical bands of them) and shows
+# it on the root window.
+show_pattern() {
+  python3 - "$work/pattern.ppm" "$@" <<'EOF'
+import random, sys
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+bands = [bytes.fromhex(c) for c in sys.argv[4:]]
+random.seed(9)
+if bands:
+    row = b"".join(bands[x * len(bands) // width] for x in range(width))
+    pixels = row * height
+else:
+    pixels = random.randbytes(width * height * 3)
+with open(path, "wb") as f:
+    f.write(b"P6\n%d %d\n255\n" % (width, height) + pixels)
+EOF
+  display -window root "$work/pattern.ppm" || true  # ends with 1 even when the root shows it
+}
+
+# Compares a BMP file with the pattern, pixel for pixel; prints the first difference.
+same_as_pattern() {
+  python3 - "$1" "$work/pattern.ppm" <<'EOF'
+import struct, sys
+bmp = open(sys.argv[1], "rb").read()
+ppm = open(sys.argv[2], "rb").read()
+magic, width, height, maxval = ppm.split(maxsplit=4)[:4]
+pixels = ppm.split(maxsplit=4)[4]
+width, height = int(width), int(height)
+if bmp[:2] != b"BM":
+    sys.exit("not a BMP file")
+offset, = struct.unpack_from("<I", bmp, 10)
+w, h, planes, bits, compression = struct.unpack_from("<iiHHI", bmp, 18)
+if (w, abs(h)) != (width, height) or bits not in (24, 32) or compression != 0:
+    sys.exit(f"BMP is {w}x{h}, {bits} bits, compression {compression}; the screen is {width}x{height}")
+stride = (w * bits // 8 + 3) // 4 * 4
+for y in range(height):
+    row = offset + (height - 1 - y if h > 0 else y) * stride
+    for x in range(width):
+        b, g, r = bmp[row + x * bits // 8: row + x * bits // 8 + 3]
+        want = pixels[(y * width + x) * 3: (y * width + x) * 3 + 3]
+        if bytes((r, g, b)) != want:
+            sys.exit(f"pixel ({x}, {y}) is {r:02X}{g:02X}{b:02X}, the screen shows {want.hex().upper()}")
+EOF
+}
+
+clipboard() {
+  timeout 10 xclip -selection clipboard "$@" -o || fail "xclip -o $* failed or took over 10 s"
+}
+
+# Takes the clipboard with a text and waits until xclip's background copy really owns it.
+take_clipboard_with_text() {
+  echo "$1" | xclip -selection clipboard
+  for _ in $(seq 100); do
+    [ "$(clipboard 2>/dev/null || true)" = "$1" ] && return 0
+    sleep 0.02
+  done
+  fail "xclip did not take the clipboard"
+}
+
+wait_for_owners() {  # <at most> <seconds>
+  for _ in $(seq $(($2 * 20))); do
+    [ "$(owners)" -le "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+wait_for_end() {  # <pid> <seconds>
+  for _ in $(seq $(($2 * 20))); do
+    alive "$1" || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+capture() {
+  "$tool" -c -x || fail "screencapture -c -x ended with status $? on $DISPLAY"
+}
+
+# --- Command line and display errors: one line, status 1 or 2. --------------------------------
+check_error() {  # <status> <message> <command...>
+  local want_status=$1 want_message=$2 status=0
+  shift 2
+  "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = "$want_status" ] || fail "$* ended with $status, not $want_status"
+  [ ! -s "$work/out" ] || fail "$* wrote to stdout: $(cat "$work/out")"
+  [ "$(cat "$work/err")" = "$want_message" ] || fail "$* said \"$(cat "$work/err")\", not \"$want_message\""
+}
+dead=:$((900 + RANDOM % 90))
+while [ -e "/tmp/.X11-unix/X${dead#:}" ]; do dead=:$((${dead#:} + 1)); done
+check_error 1 "screencapture: cannot open display (DISPLAY is not set)" env -u DISPLAY "$tool" -c -x
+check_error 1 "screencapture: cannot open display $dead" env DISPLAY="$dead" "$tool" -c -x
+usage="(usage: screencapture -c [-x])"
+check_error 2 "screencapture: only -c, to the clipboard, is supported $usage" "$tool"
+check_error 2 "screencapture: only -c, to the clipboard, is supported $usage" "$tool" -x
+check_error 2 "screencapture: unknown option \"-t\" $usage" "$tool" -c -t png
+check_error 2 "screencapture: unknown option \"--help\" $usage" "$tool" --help
+check_error 2 "screencapture: unexpected argument \"shot.png\" $usage" "$tool" -c shot.png
+
+# --- A picture larger than one piece, through shared memory. ------------------------------------
+start_xvfb 1024x768x24
+show_pattern 1024 768
+capture
+[ "$(clipboard -t TARGETS | sort | tr '\n' ' ')" = "TARGETS TIMESTAMP image/bmp " ] ||
+  fail "targets are $(clipboard -t TARGETS | tr '\n' ' ')"
+[[ "$(clipboard -t TIMESTAMP)" =~ ^[0-9]+$ ]] || fail "TIMESTAMP is not a number"
+clipboard -t image/bmp >"$work/shot.bmp"
+same_as_pattern "$work/shot.bmp" || fail "the 1024x768 picture differs from the screen"
+# Two readers at once, each with its own transfer in pieces.
+clipboard -t image/bmp >"$work/a.bmp" &
+clipboard -t image/bmp >"$work/b.bmp"
+wait $!
+{ cmp -s "$work/a.bmp" "$work/shot.bmp" && cmp -s "$work/b.bmp" "$work/shot.bmp"; } ||
+  fail "two readers at once did not both get the picture"
+
+# The command ends only once its owner holds the clipboard: a reader right after it never finds
+# the text that was there before.
+for _ in $(seq 5); do
+  take_clipboard_with_text before
+  capture
+  [[ "$(clipboard -t TARGETS)" == *image/bmp* ]] || fail "a reader right after the command found the old clipboard"
+done
+
+# The owner lets go of the caller's output: reading the command's output does not wait for the
+# clipboard to change hands.
+start=$(date +%s%N)
+# shellcheck disable=SC2016  # expanded by the inner shell
+timeout 5 bash -c 'output=$("$1" -c -x) && [ -z "$output" ]' _ "$tool" ||
+  fail "\$(screencapture -c -x) did not end, or printed something"
+[ $((($(date +%s%N) - start) / 1000000)) -lt 2000 ] || fail "\$(screencapture -c -x) waited for its owner"
+
+# One owner at a time: each new one ends the one before, and another client's copy ends the last.
+for _ in $(seq 20); do capture; done
+wait_for_owners 1 3 || fail "20 captures left $(owners) owners"
+[ "$(owners)" = 1 ] || fail "no owner is left after 20 captures"
+owner=$(display_processes "$DISPLAY" screencapture)
+take_clipboard_with_text after
+wait_for_end "$owner" 3 || fail "the owner $owner still runs after xclip took the clipboard"
+
+# --- Plain XGetImage (no MIT-SHM), and rows that need padding: 641 * 3 bytes. -------------------
+start_xvfb 641x479x24 -extension MIT-SHM
+show_pattern 641 479
+capture
+clipboard -t image/bmp >"$work/shot.bmp"
+same_as_pattern "$work/shot.bmp" || fail "the 641x479 picture read without shared memory differs from the screen"
+
+# --- A 16-bit screen: pixels unpacked by their masks. ------------------------------------------
+start_xvfb 320x240x16
+show_pattern 320 240 FF0000 00FF00 0000FF FFFFFF 000000 FF00FF
+capture
+clipboard -t image/bmp >"$work/shot.bmp"
+same_as_pattern "$work/shot.bmp" || fail "the 16-bit screen's picture differs from the screen"
+
+# --- The server goes: its owner goes with it. ----------------------------------------------------
+capture
+wait_for_owners 1 3 || fail "more than one owner on the 16-bit screen"
+owner=$(display_processes "$DISPLAY" screencapture)
+[ -n "$owner" ] || fail "no owner on the 16-bit screen"
+last=${servers[-1]}
+kill "${last%%:*}"
+wait "${last%%:*}" 2>/dev/null || true
+wait_for_end "$owner" 3 || fail "the owner $owner outlived its X server"
+
+echo "PASS: screencapture"
