@@ -1,5 +1,6 @@
 #pragma once
 // The system clipboard's picture. A service with a real implementation and a test double.
+#include <chrono>
 #include <memory>
 
 #include "framework/Object.h"
@@ -14,10 +15,24 @@ class ClipboardService {
   virtual Ref<fw::Picture> Picture() = 0;
 };
 
-// The real clipboard, through the toolkit (on X11 the CLIPBOARD selection, asked anew each time).
+// The real clipboard: the X CLIPBOARD selection, asked anew each time over a connection of its
+// own. A picture in BMP form is asked for first; other forms (PNG ...) are read by the toolkit's
+// general reader. The read runs on the event loop's thread and the window must keep answering
+// whatever the owner does: nil when the owner lets `stall` pass without an answer or a next
+// piece, or has not handed the whole picture over within `longest`; an owner that ran out of
+// time at the last read, saying or sending next to nothing, has one stall's time in all.
 class SystemClipboardService : public ClipboardService {
  public:
+  static constexpr std::chrono::milliseconds kStall{100};  // one tick of the readouts
+  static constexpr std::chrono::milliseconds kLongest{1000};
+  explicit SystemClipboardService(std::chrono::milliseconds stall = kStall,
+                                  std::chrono::milliseconds longest = kLongest);
+  ~SystemClipboardService() override;
   Ref<fw::Picture> Picture() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // A test double: the picture is set by hand, and reads are counted.
