@@ -2,16 +2,22 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "framework/BmpStream.h"
+#include "framework/BmpLayout.h"
+#include "framework/HeldSelection.h"
+#include "framework/PixelStore.h"
 #include "framework/PicturePrivate.h"
 #include "framework/ServiceSlot.h"
 #include "framework/XSelection.h"
@@ -24,17 +30,24 @@ using Slot = ServiceSlot<ClipboardService, SystemClipboardService>;
 using Clock = XClipboardReader::Clock;
 using Outcome = XClipboardReader::Outcome;
 
-// Nothing larger is kept: a 16384 by 16384 picture at 32 bits.
+// Nothing larger is taken: a 16384 by 16384 picture at 32 bits.
 constexpr std::size_t kLargest = std::size_t(1) << 30;
+
+// Rows are fetched from the server this many bytes at most at a time (a whole picture is asked
+// for only when it is painted).
+constexpr std::size_t kFetchAtOnce = std::size_t(2) << 20;
 
 constexpr const char* kBmp = "image/bmp";
 
+// The server keeps the last picture read for the next one (see XClipboardReader::Hold) until
+// reads have paused this long.
+constexpr std::chrono::milliseconds kSpareKept{1000};
+
 void ReleaseStore(void* store) { delete static_cast<std::shared_ptr<PixelStore>*>(store); }
 
-// The image over the stream's own rows: no copy.
-QImage ImageOf(const BmpStream& bmp) {
-  const BmpLayout& layout = bmp.Layout();
-  auto* store = new std::shared_ptr<PixelStore>(bmp.Pixels());
+// An image over the store's memory, in the BMP's own pixel form: no copy.
+QImage ImageOver(const std::shared_ptr<PixelStore>& pixels, const BmpLayout& layout) {
+  auto* store = new std::shared_ptr<PixelStore>(pixels);
   // Bytes B, G, R; or B, G, R and 0xFF, the toolkit's 32-bit form.
   const QImage::Format format = layout.bits == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888;
   QImage image((*store)->Data(), layout.width, layout.rows, qsizetype(layout.stride), format,
@@ -42,6 +55,44 @@ QImage ImageOf(const BmpStream& bmp) {
   if (image.isNull()) delete store;
   return image;
 }
+
+// The rows of a plain BMP left on the X server, each fetched when it is first read: a tick of the
+// readouts reads one pixel of a picture of the whole screen.
+class HeldRows : public RowSource {
+ public:
+  HeldRows(std::unique_ptr<HeldSelection> held, const BmpLayout& layout, std::uint8_t* pixels)
+      : held_(std::move(held)), layout_(layout), pixels_(pixels), filled_(std::size_t(layout.rows)) {}
+
+  void Fill(int from, int to) override {
+    const int most = int(std::max<std::size_t>(1, kFetchAtOnce / layout_.stride));
+    while (from < to) {
+      if (filled_[std::size_t(from)]) {
+        ++from;
+        continue;
+      }
+      int end = from + 1;
+      while (end < to && end - from < most && !filled_[std::size_t(end)]) ++end;
+      const int count = end - from;
+      // The rows lie together in the file, in one order or the other.
+      const std::size_t at = layout_.RowAt(layout_.topDown ? from : end - 1);
+      bytes_.resize(std::size_t(count) * layout_.stride);
+      // Rows the server does not hand over (it has gone, or another client holds it) keep what
+      // the store held: asked again, they are fetched again.
+      if (held_->Fetch(at, bytes_)) {
+        PlaceRows(layout_, from, count, bytes_.data(), pixels_);
+        std::fill(filled_.begin() + from, filled_.begin() + end, true);
+      }
+      from = end;
+    }
+  }
+
+ private:
+  std::unique_ptr<HeldSelection> held_;
+  BmpLayout layout_;
+  std::uint8_t* pixels_;
+  std::vector<bool> filled_;
+  std::vector<std::uint8_t> bytes_;
+};
 
 // What the general reader says about bytes it cannot read is not for the user: any program may
 // put them on the clipboard, at every tick. Messages of other threads pass.
@@ -53,7 +104,7 @@ void QuietHere(QtMsgType type, const QMessageLogContext& context, const QString&
 }
 
 QImage Decode(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return {};
+  if (bytes.empty() || !GeneralReaderMayTake(bytes)) return {};
   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                   qsizetype(bytes.size()));
   quietThread = std::this_thread::get_id();
@@ -77,10 +128,19 @@ const std::vector<std::string>& GeneralForms() {
 }  // namespace
 
 struct SystemClipboardService::Impl {
+  Impl(std::chrono::milliseconds stall, std::chrono::milliseconds longest)
+      : stall(stall), longest(longest), reader(kLargest) {
+    pause.setSingleShot(true);
+    pause.callOnTimeout([this] { reader.LetGoOfSpare(); });
+  }
+
+  Ref<fw::Picture> FromBmp(std::unique_ptr<HeldSelection> held);
+
   std::chrono::milliseconds stall;
   std::chrono::milliseconds longest;
   XClipboardReader reader;
   std::shared_ptr<PixelStore> kept;  // the last picture's rows, for the next when it is gone
+  QTimer pause;
 };
 
 SystemClipboardService::SystemClipboardService(std::chrono::milliseconds stall,
@@ -89,27 +149,41 @@ SystemClipboardService::SystemClipboardService(std::chrono::milliseconds stall,
 SystemClipboardService::~SystemClipboardService() = default;
 
 Ref<Picture> SystemClipboardService::Picture() {
+  if (QCoreApplication::instance()) impl_->pause.start(kSpareKept);
   const Clock::time_point latest = Clock::now() + impl_->longest;
   const Clock::duration stall = impl_->stall;
-  // BMP first, and at once: it needs no decoding, and screen pictures are handed over in it.
-  BmpStream bmp(impl_->kept, kLargest);
-  const auto intoBmp = [&bmp](std::span<const std::uint8_t> piece) { return bmp.Add(piece); };
-  const Outcome outcome = impl_->reader.Read(kBmp, intoBmp, stall, latest);
-  if (outcome == Outcome::kDone) {
-    if (bmp.Complete()) return PictureFromImage(ImageOf(bmp));
-    return PictureFromImage(Decode(bmp.TakeWhole()));  // a BMP of another kind
-  }
+  // BMP first, and at once: screen pictures are handed over in it, and it needs no decoding.
+  std::unique_ptr<HeldSelection> held;
+  const Outcome outcome = impl_->reader.Hold(kBmp, held, stall, latest);
+  if (outcome == Outcome::kDone) return impl_->FromBmp(std::move(held));
   if (outcome == Outcome::kFailed) return nullptr;
 
   const std::string form = impl_->reader.FirstOffered(GeneralForms(), stall, latest);
   if (form.empty()) return nullptr;
   std::vector<std::uint8_t> bytes;
   const auto keep = [&bytes](std::span<const std::uint8_t> piece) {
-    if (bytes.size() + piece.size() > kLargest) return false;
     bytes.insert(bytes.end(), piece.begin(), piece.end());
     return true;
   };
   if (impl_->reader.Read(form, keep, stall, latest) != Outcome::kDone) return nullptr;
+  return PictureFromImage(Decode(bytes));
+}
+
+Ref<Picture> SystemClipboardService::Impl::FromBmp(std::unique_ptr<HeldSelection> held) {
+  std::vector<std::uint8_t> head(std::min(held->Size(), kBmpHeadSize));
+  if (!held->Fetch(0, head)) return nullptr;
+  if (const std::optional<BmpLayout> layout = PlainBmpLayout(head)) {
+    if (held->Size() < layout->FileSize()) return nullptr;  // its last rows are missing
+    std::shared_ptr<PixelStore> pixels =
+        PixelStore::Reuse(kept, layout->stride * std::size_t(layout->rows));
+    if (!pixels) return nullptr;
+    QImage image = ImageOver(pixels, *layout);
+    auto rows = std::make_unique<HeldRows>(std::move(held), *layout, pixels->Data());
+    return PictureFromRows(std::move(image), std::move(rows));
+  }
+  // Another kind of BMP (a palette, compression ...): the general reader takes it whole.
+  std::vector<std::uint8_t> bytes(held->Size());
+  if (!held->Fetch(0, bytes)) return nullptr;
   return PictureFromImage(Decode(bytes));
 }
 

@@ -16,11 +16,12 @@ class ClipboardService {
 };
 
 // The real clipboard: the X CLIPBOARD selection, asked anew each time over a connection of its
-// own. A picture in BMP form is asked for first; other forms (PNG ...) are read by the toolkit's
-// general reader. The read runs on the event loop's thread and the window must keep answering
-// whatever the owner does: nil when the owner lets `stall` pass without an answer or a next
-// piece, or has not handed the whole picture over within `longest`; an owner that ran out of
-// time at the last read, saying or sending next to nothing, has one stall's time in all.
+// own. A picture in BMP form is asked for first and stays on the X server, each row fetched when
+// it is first read; other forms (PNG ...) are read whole by the toolkit's general reader. The read
+// runs on the event loop's thread and the window must keep answering whatever the owner does:
+// nil when the owner lets `stall` pass without an answer or a next piece, or has not handed the
+// whole picture over within `longest`; an owner that ran out of time at the last read, saying or
+// sending next to nothing, has one stall's time in all.
 class SystemClipboardService : public ClipboardService {
  public:
   static constexpr std::chrono::milliseconds kStall{100};  // one tick of the readouts

@@ -15,6 +15,7 @@ constexpr Integer kMaxSide = 32767;  // QImage's own limit per side
 
 struct Picture::Impl {
   QImage image;
+  std::unique_ptr<RowSource> rows;  // none: every row is in the image already
 };
 
 Picture::Picture(Integer width, Integer height) : impl_(std::make_unique<Impl>()) {
@@ -55,12 +56,22 @@ Ref<Picture> Picture::OpenFromApp(const std::string& name) {
   return GetBundleService().OpenPicture(name);
 }
 
-const QImage& PictureAccess::Image(const Picture& picture) { return picture.impl_->image; }
+const QImage& PictureAccess::Image(const Picture& picture) {
+  Picture::Impl& impl = *picture.impl_;
+  if (impl.rows) impl.rows->Fill(0, impl.image.height());
+  return impl.image;
+}
 
 Ref<Picture> PictureAccess::FromImage(QImage image) {
   if (image.isNull()) return nullptr;
   auto picture = RuntimeNewObject<Picture>(1, 1);
   picture->impl_->image = std::move(image);
+  return picture;
+}
+
+Ref<Picture> PictureAccess::FromRows(QImage image, std::unique_ptr<RowSource> rows) {
+  Ref<Picture> picture = FromImage(std::move(image));
+  if (picture) picture->impl_->rows = std::move(rows);
   return picture;
 }
 
@@ -78,7 +89,9 @@ void RGBSurface::CheckBounds(Integer x, Integer y) const {
 
 std::uint32_t RGBSurface::Read(Integer x, Integer y) const {
   CheckBounds(x, y);
-  const QImage& image = PictureAccess::Image(*picture_);
+  const Picture::Impl& impl = *picture_->impl_;
+  if (impl.rows) impl.rows->Fill(int(y), int(y) + 1);
+  const QImage& image = impl.image;
   const QRgb value = image.pixel(int(x), int(y));
   // pixel() gives premultiplied values for premultiplied formats.
   return image.pixelFormat().premultiplied() == QPixelFormat::Premultiplied

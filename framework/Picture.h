@@ -38,6 +38,7 @@ class Picture : public Object {
 
  private:
   friend struct PictureAccess;
+  friend class RGBSurface;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
