@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -16,10 +17,10 @@
 #include <vector>
 
 #include "framework/BmpLayout.h"
-#include "framework/HeldSelection.h"
 #include "framework/PixelStore.h"
 #include "framework/PicturePrivate.h"
 #include "framework/ServiceSlot.h"
+#include "framework/System.h"
 #include "framework/XSelection.h"
 
 namespace fw {
@@ -56,14 +57,15 @@ QImage ImageOver(const std::shared_ptr<PixelStore>& pixels, const BmpLayout& lay
   return image;
 }
 
-// The rows of a plain BMP left on the X server, each fetched when it is first read: a tick of the
-// readouts reads one pixel of a picture of the whole screen.
+// The rows of a plain BMP whose transfer is held (see SelectionTransfer), each fetched when it is
+// first read: a tick of the readouts reads one pixel of a picture of the whole screen.
 class HeldRows : public RowSource {
  public:
-  HeldRows(std::unique_ptr<HeldSelection> held, const BmpLayout& layout, std::uint8_t* pixels)
+  HeldRows(std::unique_ptr<SelectionTransfer> held, const BmpLayout& layout, std::uint8_t* pixels)
       : held_(std::move(held)), layout_(layout), pixels_(pixels), filled_(std::size_t(layout.rows)) {}
 
   void Fill(int from, int to) override {
+    held_->Renew();
     const int most = int(std::max<std::size_t>(1, kFetchAtOnce / layout_.stride));
     while (from < to) {
       if (filled_[std::size_t(from)]) {
@@ -76,8 +78,8 @@ class HeldRows : public RowSource {
       // The rows lie together in the file, in one order or the other.
       const std::size_t at = layout_.RowAt(layout_.topDown ? from : end - 1);
       bytes_.resize(std::size_t(count) * layout_.stride);
-      // Rows the server does not hand over (it has gone, or another client holds it) keep what
-      // the store held: asked again, they are fetched again.
+      // Rows that do not come (the owner has gone, or the server) keep what the store held:
+      // asked again, they are asked for again.
       if (held_->Fetch(at, bytes_)) {
         PlaceRows(layout_, from, count, bytes_.data(), pixels_);
         std::fill(filled_.begin() + from, filled_.begin() + end, true);
@@ -87,7 +89,7 @@ class HeldRows : public RowSource {
   }
 
  private:
-  std::unique_ptr<HeldSelection> held_;
+  std::unique_ptr<SelectionTransfer> held_;
   BmpLayout layout_;
   std::uint8_t* pixels_;
   std::vector<bool> filled_;
@@ -134,7 +136,7 @@ struct SystemClipboardService::Impl {
     pause.callOnTimeout([this] { reader.LetGoOfSpare(); });
   }
 
-  Ref<fw::Picture> FromBmp(std::unique_ptr<HeldSelection> held);
+  Ref<fw::Picture> FromBmp(std::unique_ptr<SelectionTransfer> held);
 
   std::chrono::milliseconds stall;
   std::chrono::milliseconds longest;
@@ -153,7 +155,7 @@ Ref<Picture> SystemClipboardService::Picture() {
   const Clock::time_point latest = Clock::now() + impl_->longest;
   const Clock::duration stall = impl_->stall;
   // BMP first, and at once: screen pictures are handed over in it, and it needs no decoding.
-  std::unique_ptr<HeldSelection> held;
+  std::unique_ptr<SelectionTransfer> held;
   const Outcome outcome = impl_->reader.Hold(kBmp, held, stall, latest);
   if (outcome == Outcome::kDone) return impl_->FromBmp(std::move(held));
   if (outcome == Outcome::kFailed) return nullptr;
@@ -169,11 +171,22 @@ Ref<Picture> SystemClipboardService::Picture() {
   return PictureFromImage(Decode(bytes));
 }
 
-Ref<Picture> SystemClipboardService::Impl::FromBmp(std::unique_ptr<HeldSelection> held) {
-  std::vector<std::uint8_t> head(std::min(held->Size(), kBmpHeadSize));
+// A plain BMP is read as far as the row under the pointer, the one the readouts read, before it
+// is handed out: the other rows come when they are first read, and those below it never cross
+// the server unless they are. A transfer that fails before that row gives no picture.
+Ref<Picture> SystemClipboardService::Impl::FromBmp(std::unique_ptr<SelectionTransfer> held) {
+  std::vector<std::uint8_t> head(kBmpHeadSize);
+  if (!held->Reach(head.size())) return nullptr;
+  head.resize(std::min(held->Size(), kBmpHeadSize));
   if (!held->Fetch(0, head)) return nullptr;
   if (const std::optional<BmpLayout> layout = PlainBmpLayout(head)) {
-    if (held->Size() < layout->FileSize()) return nullptr;  // its last rows are missing
+    SystemService& system = GetSystemService();
+    const double row = std::floor(double(system.MouseY()) * system.PixelsPerPoint());
+    // Off the picture, the pointer reads nothing: the whole picture is read, and checked.
+    const bool inside = row >= 0 && row < layout->rows;
+    const std::size_t needed = inside ? layout->RowAt(int(row)) + layout->stride : SIZE_MAX;
+    if (!held->Reach(needed)) return nullptr;
+    if (held->Size() < std::min(needed, layout->FileSize())) return nullptr;
     std::shared_ptr<PixelStore> pixels =
         PixelStore::Reuse(kept, layout->stride * std::size_t(layout->rows));
     if (!pixels) return nullptr;
@@ -182,6 +195,7 @@ Ref<Picture> SystemClipboardService::Impl::FromBmp(std::unique_ptr<HeldSelection
     return PictureFromRows(std::move(image), std::move(rows));
   }
   // Another kind of BMP (a palette, compression ...): the general reader takes it whole.
+  if (!held->Finish()) return nullptr;
   std::vector<std::uint8_t> bytes(held->Size());
   if (!held->Fetch(0, bytes)) return nullptr;
   return PictureFromImage(Decode(bytes));

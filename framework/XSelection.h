@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/SelectionTransfer.h"
+
 namespace fw {
 
-class HeldSelection;
-class XLink;
 
 class XClipboardReader {
  public:
-  using Clock = std::chrono::steady_clock;
-  // Takes the next piece of the data; false to give the transfer up.
-  using Sink = std::function<bool(std::span<const std::uint8_t>)>;
-  enum class Outcome {
-    kDone,     // every piece was handed over
-    kRefused,  // nobody owns the clipboard, or its owner does not offer that form
-    kFailed,   // the owner ran out of time, the data is too large, or there is no X server
-  };
+  using Clock = SelectionTransfer::Clock;
+  using Sink = SelectionTransfer::Sink;
+  // kRefused also when nobody owns the clipboard.
+  using Outcome = SelectionTransfer::Outcome;
 
   // Nothing larger than `largest` bytes is taken.
   explicit XClipboardReader(std::size_t largest);
@@ -40,11 +36,10 @@ class XClipboardReader {
   Outcome Read(const std::string& target, const Sink& sink, Clock::duration stall,
                Clock::time_point latest);
 
-  // The same transfer, but the data stays on the server, and `held` fetches what is asked of it
-  // (each fetch waiting up to `stall`). Large pieces are moved aside on the server as they come
-  // (nothing crosses the connection), into the properties where the last held transfer's pieces
-  // are, whose memory the server then reuses.
-  Outcome Hold(const std::string& target, std::unique_ptr<HeldSelection>& held,
+  // The same transfer, but held: it stops once the first value has come, and the caller's
+  // `held` goes on as far as it is asked (see SelectionTransfer). Held transfers move their large
+  // pieces into the properties where the last one's are, whose memory the server then reuses.
+  Outcome Hold(const std::string& target, std::unique_ptr<SelectionTransfer>& held,
                Clock::duration stall, Clock::time_point latest);
 
   // Held transfers leave their window behind for the next one, holding the last data: let go of
