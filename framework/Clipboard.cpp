@@ -40,9 +40,9 @@ constexpr std::size_t kFetchAtOnce = std::size_t(2) << 20;
 
 constexpr const char* kBmp = "image/bmp";
 
-// The server keeps the last picture read for the next one (see XClipboardReader::Hold) until
-// reads have paused this long.
-constexpr std::chrono::milliseconds kSpareKept{1000};
+// The server keeps the last picture's pieces for the next read to free (see
+// XClipboardReader::Hold) until reads have paused this long.
+constexpr std::chrono::milliseconds kRetiringKept{1000};
 
 void ReleaseStore(void* store) { delete static_cast<std::shared_ptr<PixelStore>*>(store); }
 
@@ -133,7 +133,7 @@ struct SystemClipboardService::Impl {
   Impl(std::chrono::milliseconds stall, std::chrono::milliseconds longest)
       : stall(stall), longest(longest), reader(kLargest) {
     pause.setSingleShot(true);
-    pause.callOnTimeout([this] { reader.LetGoOfSpare(); });
+    pause.callOnTimeout([this] { reader.LetGoOfRetiring(); });
   }
 
   Ref<fw::Picture> FromBmp(std::unique_ptr<SelectionTransfer> held);
@@ -151,7 +151,7 @@ SystemClipboardService::SystemClipboardService(std::chrono::milliseconds stall,
 SystemClipboardService::~SystemClipboardService() = default;
 
 Ref<Picture> SystemClipboardService::Picture() {
-  if (QCoreApplication::instance()) impl_->pause.start(kSpareKept);
+  if (QCoreApplication::instance()) impl_->pause.start(kRetiringKept);
   const Clock::time_point latest = Clock::now() + impl_->longest;
   const Clock::duration stall = impl_->stall;
   // BMP first, and at once: screen pictures are handed over in it, and it needs no decoding.

@@ -39,7 +39,7 @@ std::span<const std::uint8_t> ValueOf(const xcb_get_property_reply_t& reply) {
 
 SelectionTransfer::SelectionTransfer(std::shared_ptr<XLink> link, std::shared_ptr<LateOwner> late,
                                      xcb_window_t window, xcb_atom_t property, xcb_window_t owner,
-                                     Limits limits, Sink sink, std::size_t propertiesBefore)
+                                     Limits limits, Sink sink)
     : link_(std::move(link)),
       late_(std::move(late)),
       window_(window),
@@ -47,18 +47,20 @@ SelectionTransfer::SelectionTransfer(std::shared_ptr<XLink> link, std::shared_pt
       owner_(owner),
       limits_(limits),
       sink_(std::move(sink)),
-      propertiesBefore_(propertiesBefore),
+      retiring_(sink_ ? XLink::Retiring{} : std::exchange(link_->retiring, {})),
       began_(Clock::now()),
       lastWord_(began_),
       latest_(began_ + limits.longest) {}
 
 SelectionTransfer::~SelectionTransfer() {
   xcb_connection_t* c = link_->Connection();
-  if (!sink_ && state_ == State::kEnded && !link_->Broken() && link_->spare.window == XCB_NONE) {
-    // Old pieces beyond the new ones are let go.
-    for (std::size_t i = propertiesUsed_; i < propertiesBefore_; ++i)
-      xcb_delete_property(c, window_, link_->Atom(PieceName(i)));
-    link_->spare = {window_, propertiesUsed_};
+  if (retiring_.window != XCB_NONE) xcb_destroy_window(c, retiring_.window);
+  // A transfer left half-way stays known to its owner until the window goes, with the next
+  // transfer's end: no new request comes to it meanwhile, and owners ignore what happens to
+  // other properties of the window.
+  if (!sink_ && (state_ == State::kGoing || state_ == State::kEnded) && !link_->Broken()) {
+    link_->LetGoOfRetiring();
+    link_->retiring = {window_, onServer_};
   } else {
     xcb_destroy_window(c, window_);
   }
@@ -142,14 +144,15 @@ bool SelectionTransfer::TakeValue(bool first) {
   xcb_atom_t type = XCB_NONE;
   std::size_t size = 0;
   if (const xcb_atom_t slot = sink_ ? XCB_NONE : Slot(until); slot != XCB_NONE) {
-    // The value's type and size, then the value moved into the slot and the property
-    // deleted, all sent at once: the owner hears of the delete while the answer comes back. A
-    // slot that holds an old piece swaps it for the new one, and the delete frees the old.
-    const std::size_t index = onServer_;
+    // The value's type and size, then the value moved into the slot and the property deleted,
+    // all sent at once: the owner hears of the delete while the answer comes back. Before them,
+    // the retiring transfer's piece of the same place goes, so the server has its memory for the
+    // piece the delete asks for.
+    const std::size_t next = first ? 0 : onServer_ + 1;
+    if (next < retiring_.pieces)
+      xcb_delete_property(c, retiring_.window, link_->Atom(PieceName(next)));
     const auto info = xcb_get_property(c, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
-    if (index >= propertiesBefore_)
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, slot, XCB_ATOM_STRING, 8, 0, nullptr);
-    propertiesUsed_ = std::max(propertiesUsed_, index + 1);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, slot, XCB_ATOM_STRING, 8, 0, nullptr);
     const xcb_atom_t pair[] = {property_, slot};
     xcb_rotate_properties(c, window_, 2, 1, pair);
     xcb_delete_property(c, window_, property_);

@@ -42,14 +42,14 @@ class SelectionTransfer {
     std::size_t largest;      // bytes taken at most
   };
 
-  // The transfer of what `owner` is asked for into `property` of `window`, the request sent.
-  // Held (no sink): `propertiesBefore` properties of the window hold an earlier transfer's pieces,
-  // whose memory the server is to reuse. The transfer owns the window from now on.
+  // The transfer of what `owner` is asked for into `property` of `window`, the request sent; it
+  // owns the window from now on. Held (no sink), it also takes over the link's retiring window.
   SelectionTransfer(std::shared_ptr<XLink> link, std::shared_ptr<LateOwner> late,
                     xcb_window_t window, xcb_atom_t property, xcb_window_t owner, Limits limits,
-                    Sink sink, std::size_t propertiesBefore);
-  // A held transfer that has ended leaves its window to the link as its spare (when none is);
-  // otherwise the window is destroyed, which also tells the owner to let go of what is left.
+                    Sink sink);
+  // Destroys the retiring window it took over. A held transfer that got under way then leaves
+  // its own window to the link as the retiring one; otherwise the window is destroyed, which
+  // also tells the owner to let go of what is left.
   ~SelectionTransfer();
   SelectionTransfer(const SelectionTransfer&) = delete;
   SelectionTransfer& operator=(const SelectionTransfer&) = delete;
@@ -93,8 +93,7 @@ class SelectionTransfer {
   xcb_window_t owner_;
   Limits limits_;
   Sink sink_;
-  std::size_t propertiesBefore_;
-  std::size_t propertiesUsed_ = 0;
+  XLink::Retiring retiring_;
 
   State state_ = State::kAsked;
   bool answered_ = false;

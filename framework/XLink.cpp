@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace fw {
 
@@ -86,6 +87,12 @@ bool XLink::Intern(const std::vector<std::string>& names, Clock::time_point dead
     else all = false;
   }
   return all;
+}
+
+void XLink::LetGoOfRetiring() {
+  if (retiring.window == XCB_NONE) return;
+  xcb_destroy_window(connection_, std::exchange(retiring, {}).window);
+  xcb_flush(connection_);
 }
 
 xcb_atom_t XLink::Atom(const std::string& name) const {

@@ -52,14 +52,16 @@ class XLink {
   // An atom Intern has brought; XCB_NONE for any other name.
   xcb_atom_t Atom(const std::string& name) const;
 
-  // A window of ours whose held transfer has ended, kept with the `properties` that held its
-  // pieces: the next held transfer moves its pieces into them, so the server frees each old piece
-  // just before it takes in a new one of the same size, and reuses its memory.
-  struct Spare {
+  // The window of the last held transfer that was let go, with the `pieces` properties that hold
+  // its pieces (see SelectionTransfer): the next held transfer frees them one at a time, each
+  // just before the owner sends a new piece, so the server reuses their memory.
+  struct Retiring {
     xcb_window_t window = XCB_NONE;
-    std::size_t properties = 0;
+    std::size_t pieces = 0;
   };
-  Spare spare;
+  Retiring retiring;
+  // Destroys the retiring window, if any.
+  void LetGoOfRetiring();
 
  private:
   XLink(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {}

@@ -50,7 +50,7 @@ struct XClipboardReader::Impl {
   // Asks the clipboard's owner for its data as `target` into `window`, which the transfer takes
   // over, and waits for the first value.
   Outcome Ask(const std::string& target, xcb_window_t window, SelectionTransfer::Sink sink,
-              std::size_t propertiesBefore, Clock::duration stall, Clock::time_point latest,
+              Clock::duration stall, Clock::time_point latest,
               std::unique_ptr<SelectionTransfer>& transfer) {
     xcb_connection_t* c = link->Connection();
     const xcb_get_selection_owner_cookie_t asked = xcb_get_selection_owner(c, link->Atom(kClipboard));
@@ -62,8 +62,7 @@ struct XClipboardReader::Impl {
     const xcb_window_t from = owner ? owner->owner : xcb_window_t(XCB_NONE);
     transfer = std::make_unique<SelectionTransfer>(
         link, late, window, link->Atom(kProperty), from,
-        SelectionTransfer::Limits{stall, latest - start, largest}, std::move(sink),
-        propertiesBefore);
+        SelectionTransfer::Limits{stall, latest - start, largest}, std::move(sink));
     if (!owner) return Outcome::kFailed;
     if (from == XCB_NONE) return Outcome::kRefused;
     // An owner that ran out of time last time, saying nothing or next to nothing, gets one
@@ -90,7 +89,7 @@ XClipboardReader::Outcome XClipboardReader::Read(const std::string& target, cons
   // A window for this read alone: a late answer to an earlier read that was given up goes to a
   // window that is gone, and cannot be taken for this one's.
   std::unique_ptr<SelectionTransfer> transfer;
-  const Outcome outcome = impl_->Ask(target, impl_->NewWindow(), sink, 0, stall, latest, transfer);
+  const Outcome outcome = impl_->Ask(target, impl_->NewWindow(), sink, stall, latest, transfer);
   if (outcome != Outcome::kDone) return outcome;
   return transfer->Finish() ? Outcome::kDone : Outcome::kFailed;
 }
@@ -100,21 +99,14 @@ XClipboardReader::Outcome XClipboardReader::Hold(const std::string& target,
                                                  Clock::duration stall, Clock::time_point latest) {
   held.reset();
   if (!impl_->Connect(target, std::min(Clock::now() + stall, latest))) return Outcome::kFailed;
-  // The spare window, whose old pieces make room for the new ones: its last transfer ended, so
-  // no late answer can come to it.
-  const XLink::Spare spare = std::exchange(impl_->link->spare, {});
-  const xcb_window_t window = spare.window != XCB_NONE ? spare.window : impl_->NewWindow();
   std::unique_ptr<SelectionTransfer> transfer;
-  const Outcome outcome = impl_->Ask(target, window, nullptr, spare.properties, stall, latest, transfer);
+  const Outcome outcome = impl_->Ask(target, impl_->NewWindow(), nullptr, stall, latest, transfer);
   if (outcome == Outcome::kDone) held = std::move(transfer);
   return outcome;
 }
 
-void XClipboardReader::LetGoOfSpare() {
-  const std::shared_ptr<XLink>& link = impl_->link;
-  if (!link || link->spare.window == XCB_NONE) return;
-  xcb_destroy_window(link->Connection(), std::exchange(link->spare, {}).window);
-  xcb_flush(link->Connection());
+void XClipboardReader::LetGoOfRetiring() {
+  if (impl_->link) impl_->link->LetGoOfRetiring();
 }
 
 std::string XClipboardReader::FirstOffered(const std::vector<std::string>& wanted,

@@ -37,14 +37,14 @@ class XClipboardReader {
                Clock::time_point latest);
 
   // The same transfer, but held: it stops once the first value has come, and the caller's
-  // `held` goes on as far as it is asked (see SelectionTransfer). Held transfers move their large
-  // pieces into the properties where the last one's are, whose memory the server then reuses.
+  // `held` goes on as far as it is asked (see SelectionTransfer). Each held transfer frees the
+  // last one's pieces on the server as its own come, so the server reuses their memory.
   Outcome Hold(const std::string& target, std::unique_ptr<SelectionTransfer>& held,
                Clock::duration stall, Clock::time_point latest);
 
-  // Held transfers leave their window behind for the next one, holding the last data: let go of
-  // it (and of the server's memory for it) when no read is coming soon.
-  void LetGoOfSpare();
+  // The last held transfer's pieces stay on the server for the next one to free: let go of them
+  // when no read is coming soon.
+  void LetGoOfRetiring();
 
   // Of the forms named in `wanted`, the first that the owner offers; empty when it offers none.
   std::string FirstOffered(const std::vector<std::string>& wanted, Clock::duration stall,
