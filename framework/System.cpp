@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 
 #include "framework/ServiceSlot.h"
 
@@ -25,7 +24,10 @@ double DesktopSystemService::PixelsPerPoint() {
   return screen ? screen->devicePixelRatio() : 1.0;
 }
 
-void DesktopSystemService::BackgroundTask() { QThread::yieldCurrentThread(); }
+// The runtime runs no threads of its own that wait for a turn, so there is nobody to yield to.
+// The system's sched_yield would only hand the core to other programs: on a busy machine a whole
+// time slice, up to 128 times a tick of the readouts.
+void DesktopSystemService::BackgroundTask() {}
 
 SystemService& GetSystemService() { return Slot::Get(); }
 
