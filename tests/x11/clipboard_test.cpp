@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/System.h"
 #include "support/BmpBytes.h"
 #include "support/SelectionOwner.h"
 
@@ -50,7 +51,15 @@ class ClipboardX11Test : public ::testing::Test {
   }
   void TearDown() override {
     SetClipboardService(nullptr);
+    SetSystemService(nullptr);
     app_.reset();
+  }
+
+  // The pointer, which the reader reads a screen picture as far as first.
+  static void PointAt(Integer x, Integer y) {
+    auto system = std::make_unique<ManualSystemService>();
+    system->SetMouse(x, y);
+    SetSystemService(std::move(system));
   }
 
   static Ref<Picture> Read() { return RuntimeNewObject<Clipboard>()->Picture(); }
@@ -127,6 +136,77 @@ TEST_F(ClipboardX11Test, AnOwnerThatSleepsOnOurRequestIsWoken) {
   sleepy.sleepy = true;
   SelectionOwner owner(sleepy);
   ExpectPattern(Read(), 61, 23);
+}
+
+// A picture is read as far as the row under the pointer before it is handed out: a transfer that
+// ends before that row gives none, one that ends after it gives the rows up to it right. Rows
+// further on come when they are read.
+TEST_F(ClipboardX11Test, APictureIsReadAsFarAsThePointersRow) {
+  // 640 by 200, 1920 bytes a row, in pieces large enough to stay on the server.
+  constexpr int kWidth = 640, kHeight = 200, kRow = 150;
+  constexpr std::size_t kStride = 1920, kPiece = 65536;
+  struct Case {
+    bool topDown;
+    std::size_t endAfter;
+    bool picture;
+  };
+  // The pointer's row ends at byte 54 + 151 rows top-down, 54 + 50 rows bottom-up.
+  const Case cases[] = {{true, SIZE_MAX, true},  {true, 54 + 151 * kStride, true},
+                        {true, 54 + 150 * kStride, false}, {false, SIZE_MAX, true},
+                        {false, 54 + 50 * kStride, true},  {false, 54 + 49 * kStride, false}};
+  PointAt(5, kRow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.topDown ? "top-down" : "bottom-up") << ", ending after "
+                                    << c.endAfter);
+    OwnerBehaviour b = Serving(MakeBmp(kWidth, kHeight, 24, c.topDown), kPiece);
+    b.endAfter = c.endAfter;
+    SelectionOwner owner(b);
+    Ref<Picture> picture = Read();
+    ASSERT_EQ(bool(picture), c.picture);
+    if (!picture) continue;
+    if (c.endAfter == SIZE_MAX) {
+      ExpectPattern(picture, kWidth, kHeight);
+      continue;
+    }
+    // Read from the pointer's row away from the file's start, where the rows are there.
+    auto surface = picture->RGBSurface();
+    for (int y = kRow; c.topDown ? y >= 0 : y < kHeight; y += c.topDown ? -1 : 1)
+      for (int x = 0; x < kWidth; x += 7) ASSERT_EQ(surface->Pixel(x, y), ColourAt(x, y)) << x << "," << y;
+  }
+}
+
+// Each read frees the last one's pieces on the server as its own come: pictures read one after
+// another, of other sizes and contents, each read right, also one still held when the next comes.
+TEST_F(ClipboardX11Test, PicturesReadOneAfterAnotherEachReadRight) {
+  struct Case {
+    int width, height;
+    std::uint8_t fill;  // 0: the pattern
+    int pointerRow;
+  };
+  const Case cases[] = {{1280, 720, 0, 700},   {1280, 720, 0x40, 10},  {1280, 720, 0x80, 400},
+                        {640, 360, 0, 350},     {1920, 1080, 0x20, 1079}, {1280, 720, 0, 0}};
+  Ref<Picture> held;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", fill " << int(c.fill)
+                                    << ", pointer on row " << c.pointerRow);
+    auto file = MakeBmp(c.width, c.height, 24, true);
+    if (c.fill) std::fill(file.begin() + 54, file.end(), c.fill);
+    SelectionOwner owner(Serving(file, std::size_t(256) << 10));
+    PointAt(0, c.pointerRow);
+    Ref<Picture> picture = Read();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), c.width);
+    auto surface = picture->RGBSurface();
+    for (int y : {c.pointerRow, 0, c.height / 2, c.height - 1})
+      for (int x : {0, c.width / 3, c.width - 1}) {
+        const std::uint32_t want = c.fill ? std::uint32_t(c.fill) * 0x010101u : ColourAt(x, y);
+        ASSERT_EQ(surface->Pixel(x, y), want) << x << "," << y;
+      }
+    if (!held) held = picture;  // the first stays held through all the others
+  }
+  auto surface = held->RGBSurface();
+  for (int y : {0, 359, 719})
+    for (int x : {0, 1279}) ASSERT_EQ(surface->Pixel(x, y), ColourAt(x, y)) << x << "," << y;
 }
 
 TEST_F(ClipboardX11Test, AHeldPictureKeepsItsPixelsWhenTheNextIsRead) {
