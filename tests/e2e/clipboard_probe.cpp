@@ -4,7 +4,7 @@
 //
 //   clipboard_probe captures <screencapture> <count>
 //       runs the command <count> times, each followed at once by a read of the picture; fails
-//       when a command fails, a picture is not the screen's size, or a read takes over 5 s
+//       when a command fails, a picture is not the screen's size, or a read takes over 1 s
 //   clipboard_probe flood <count>
 //       sends <count> requests for the picture naming windows that do not exist, then reads
 //       the picture; prints the read's milliseconds
@@ -129,7 +129,7 @@ int captures(const char* tool, int count) {
     std::memcpy(&w, &picture[18], 4);
     std::memcpy(&h, &picture[22], 4);
     if (w != width || std::abs(h) != height) fail("read " + std::to_string(i) + " found a picture of another size");
-    if (ms > 5000) fail("read " + std::to_string(i) + " took " + std::to_string(int(ms)) + " ms");
+    if (ms > 1000) fail("read " + std::to_string(i) + " took " + std::to_string(int(ms)) + " ms");
   }
   std::printf("slowest read %.1f ms\n", slowest);
   return 0;
