@@ -4,7 +4,8 @@
 //
 //   readouts_bench <bundle folder> bench [repetitions]
 //     One Markdown table row for this screen (the columns are run_readouts_bench.sh's): the whole
-//     tick without a held key (median, min, max); the floor in the same run, a warm XShmGetImage
+//     tick without a held key (median, min, max) with the pointer near the top of the screen, and
+//     with it in the last rows (median, max); the floor in the same run, a warm XShmGetImage
 //     of the root and the least work a tick is asked for (start a command, grab, put the whole
 //     picture into the server, read one pixel); and the pipelines a user would otherwise script,
 //     `scrot` + `xclip` and `maim -u | xclip`, each followed by the same fw::Clipboard picture,
@@ -136,6 +137,12 @@ void RunPipeline(Pipeline& pipeline, int period) {
   if (!QGuiApplication::clipboard()->mimeData()->formats().contains("image/png")) ++pipeline.stale;
 }
 
+// Where the pointer rests: on a patch of a known colour near the top of the screen, where a tick
+// reads the clipboard's picture only as far as the first rows, and on one in the last rows, where
+// it reads all of it.
+QPoint NearTheTop(QSize screen) { return {screen.width() - 120, 250}; }
+QPoint InTheLastRows(QSize screen) { return {screen.width() - 120, screen.height() - 2}; }
+
 // One table row for this screen (see run_readouts_bench.sh for the columns).
 int Bench(MainWindow& window, int repetitions) {
   const QSize size = QGuiApplication::primaryScreen()->geometry().size();
@@ -145,9 +152,9 @@ int Bench(MainWindow& window, int repetitions) {
     return 1;
   }
   const int period = int(window.KeyTimer()->Period());
-  const QPoint at = QCursor::pos();
-  std::vector<double> tick, grab, work;
-  std::string tickColour, workColour;
+  const QPoint top = NearTheTop(size), bottom = InTheLastRows(size);
+  std::vector<double> tick, lastRows, grab, work;
+  std::string tickColour, lastRowsColour, workColour;
   Pipeline scrot("scrot -o -z /tmp/readouts_bench.$PPID.png && "
                  "xclip -selection clipboard -t image/png -i /tmp/readouts_bench.$PPID.png");
   Pipeline maim("maim -u | xclip -selection clipboard -t image/png");
@@ -155,21 +162,27 @@ int Bench(MainWindow& window, int repetitions) {
   for (int i = 0; i < 3; ++i) window.KeyTimer()->Fire();
   // Ticks as far apart as the timer's period, each followed by the floor, so that both see the
   // same load of the shared machine.
+  auto timedTick = [&](QPoint at, std::vector<double>& ms, std::string& colour) {
+    QCursor::setPos(at);
+    Idle(period);
+    const auto start = Clock::now();
+    window.KeyTimer()->Fire();
+    ms.push_back(MsBetween(start, Clock::now()));
+    colour = window.St(14)->Text();
+  };
   for (int i = 0; i < repetitions; ++i) {
+    timedTick(top, tick, tickColour);
+    timedTick(bottom, lastRows, lastRowsColour);
     Idle(period);
     auto start = Clock::now();
-    window.KeyTimer()->Fire();
-    tick.push_back(MsBetween(start, Clock::now()));
-    tickColour = window.St(14)->Text();
-    Idle(period);
-    start = Clock::now();
     readouts_bench::WarmGrab();
     grab.push_back(MsBetween(start, Clock::now()));
     Idle(period);
     start = Clock::now();
-    workColour = readouts_bench::SpecifiedWork("/bin/true", at.x(), at.y());
+    workColour = readouts_bench::SpecifiedWork("/bin/true", top.x(), top.y());
     work.push_back(MsBetween(start, Clock::now()));
   }
+  QCursor::setPos(top);
   // The pipelines take up to seconds a run: a third as many runs.
   for (int i = 0; i < std::max(5, repetitions / 3); ++i) {
     RunPipeline(scrot, period);
@@ -178,11 +191,15 @@ int Bench(MainWindow& window, int repetitions) {
   readouts_bench::CloseDirect();
   std::remove(("/tmp/readouts_bench." + std::to_string(getpid()) + ".png").c_str());
 
-  const Stats t = StatsOf(tick), g = StatsOf(grab), w = StatsOf(work), s = StatsOf(scrot.ms), m = StatsOf(maim.ms);
-  std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2fx | %.0f | %.0f | %.1fx | %.1fx | %s %s %s %s |\n",
-              screen.c_str(), t.median, t.min, t.max, std::min(1000.0 / period, 1000.0 / t.median), g.median,
-              w.median, t.median / w.median, s.median, m.median, s.median / t.median, m.median / t.median,
-              tickColour.c_str(), workColour.c_str(), scrot.colour.c_str(), maim.colour.c_str());
+  const Stats t = StatsOf(tick), b = StatsOf(lastRows), g = StatsOf(grab), w = StatsOf(work),
+              s = StatsOf(scrot.ms), m = StatsOf(maim.ms);
+  std::printf("| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.2fx | %.2fx | %.0f | %.0f | "
+              "%.1fx | %.1fx | %s %s %s %s %s |\n",
+              screen.c_str(), t.median, t.min, t.max, b.median, b.max,
+              std::min(1000.0 / period, 1000.0 / std::max(t.median, b.median)), g.median, w.median,
+              t.median / w.median, b.median / w.median, s.median, m.median, s.median / t.median,
+              m.median / t.median, tickColour.c_str(), lastRowsColour.c_str(), workColour.c_str(),
+              scrot.colour.c_str(), maim.colour.c_str());
   for (const Pipeline* p : {&scrot, &maim})
     if (p->stale)
       std::printf("<!-- %s: %d of %zu pipeline reads found a stale owner (%s) -->\n", screen.c_str(), p->stale,
@@ -289,23 +306,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "readouts_bench: no main window\n");
     return 1;
   }
-  // A patch of a known colour right of the program's window, and the pointer on it, so that every
-  // read has a known answer. (A picture on the root window would not do: the root is cleared to
-  // black once the program's window shows.)
+  // Patches of a known colour right of the program's window, and the pointer on one, so that
+  // every read has a known answer. (A picture on the root window would not do: the root is cleared
+  // to black once the program's window shows.)
   const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-  auto patch = std::make_unique<QWidget>();
-  patch->setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-  patch->setAutoFillBackground(true);
-  QPalette palette;
-  palette.setColor(QPalette::Window, QColor(0x0A, 0x00, 0xFF));
-  patch->setPalette(palette);
-  patch->setGeometry(size.width() - 200, 100, 150, 300);
-  patch->show();
-  QCursor::setPos(size.width() - 120, 250);
+  std::vector<std::unique_ptr<QWidget>> patches;
+  for (const QPoint at : {NearTheTop(size), InTheLastRows(size)}) {
+    auto patch = std::make_unique<QWidget>();
+    patch->setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    patch->setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x0A, 0x00, 0xFF));
+    patch->setPalette(palette);
+    patch->setGeometry(at.x() - 80, std::min(at.y() - 150, size.height() - 300), 150, 300);
+    patch->show();
+    patches.push_back(std::move(patch));
+  }
+  QCursor::setPos(NearTheTop(size));
   Idle(300);
 
   const int status = mode == "bench" ? Bench(*window, count) : Soak(*window, count);
-  patch.reset();
+  patches.clear();
   window = nullptr;
   fw::RuntimePerformFinalizers();
   fw::RuntimeExit();
