@@ -19,6 +19,7 @@
 #include "framework/BmpLayout.h"
 #include "framework/PixelStore.h"
 #include "framework/PicturePrivate.h"
+#include "framework/Runtime.h"
 #include "framework/ServiceSlot.h"
 #include "framework/System.h"
 #include "framework/XSelection.h"
@@ -147,7 +148,11 @@ struct SystemClipboardService::Impl {
 
 SystemClipboardService::SystemClipboardService(std::chrono::milliseconds stall,
                                                std::chrono::milliseconds longest)
-    : impl_(std::make_unique<Impl>(stall, longest)) {}
+    : impl_(std::make_unique<Impl>(stall, longest)) {
+  // The connection, and what the server keeps for it, go with the runtime's other globals.
+  static const bool finalized = (RuntimeAddFinalizer([] { Slot::Set(nullptr); }), true);
+  (void)finalized;
+}
 SystemClipboardService::~SystemClipboardService() = default;
 
 Ref<Picture> SystemClipboardService::Picture() {
@@ -182,11 +187,11 @@ Ref<Picture> SystemClipboardService::Impl::FromBmp(std::unique_ptr<SelectionTran
   if (const std::optional<BmpLayout> layout = PlainBmpLayout(head)) {
     SystemService& system = GetSystemService();
     const double row = std::floor(double(system.MouseY()) * system.PixelsPerPoint());
+    if (layout->FileSize() > kLargest) return nullptr;
     // Off the picture, the pointer reads nothing: the whole picture is read, and checked.
     const bool inside = row >= 0 && row < layout->rows;
-    const std::size_t needed = inside ? layout->RowAt(int(row)) + layout->stride : SIZE_MAX;
-    if (!held->Reach(needed)) return nullptr;
-    if (held->Size() < std::min(needed, layout->FileSize())) return nullptr;
+    const std::size_t needed = inside ? layout->RowAt(int(row)) + layout->stride : layout->FileSize();
+    if (!held->Reach(needed) || held->Size() < needed) return nullptr;
     std::shared_ptr<PixelStore> pixels =
         PixelStore::Reuse(kept, layout->stride * std::size_t(layout->rows));
     if (!pixels) return nullptr;
