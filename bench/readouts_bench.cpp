@@ -262,7 +262,11 @@ int Soak(MainWindow& window, int ticks) {
   std::printf("x_clients_before %d\n", readouts_bench::XClients());
   std::fflush(stdout);
   int mostOwners = 0;
+  const QSize size = QGuiApplication::primaryScreen()->geometry().size();
   for (int i = 1; i <= ticks; ++i) {
+    // The pointer near the top and in the last rows in turn: transfers left half-way and read
+    // to their end.
+    QCursor::setPos(i % 2 ? NearTheTop(size) : InTheLastRows(size));
     window.KeyTimer()->Fire();
     QCoreApplication::processEvents();
     if (i % 10 == 0) mostOwners = std::max(mostOwners, Owners());
