@@ -79,12 +79,18 @@ void Idle(int ms) {
   loop.exec();
 }
 
-long RssKiB() {
-  std::ifstream status("/proc/self/status");
+long RssKiB(const std::string& process = "self") {
+  std::ifstream status("/proc/" + process + "/status");
   std::string line;
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
+}
+
+// The X server's process, which the script that started it names in XVFB_PID.
+std::string ServerPid() {
+  const char* pid = std::getenv("XVFB_PID");
+  return pid ? pid : "none";
 }
 
 // This process's children: all of them, and those that have ended but were not reaped.
@@ -275,6 +281,7 @@ int Soak(MainWindow& window, int ticks) {
       const auto [resources, pixmapBytes] = XResources();
       const char* when = i == 100 ? "first" : "last";
       std::printf("rss_kib_after_%s %ld\n", when, RssKiB());
+      std::printf("server_rss_kib_after_%s %ld\n", when, RssKiB(ServerPid()));
       std::printf("x_clients_after_%s %d\n", when, readouts_bench::XClients());
       std::printf("x_resources_after_%s %ld\nx_pixmap_bytes_after_%s %ld\n", when, resources, when, pixmapBytes);
       std::printf("descriptors_after_%s %d\n", when, Descriptors());

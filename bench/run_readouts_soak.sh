@@ -3,9 +3,9 @@
 # pointer, shell, clipboard and the bundle's screencapture) in the program's own window on an Xvfb
 # of its own. Passes when the run leaves no extra processes (no unreaped children during it, at
 # most one clipboard owner after any tick, none once another program takes the clipboard), its
-# resident memory after the last tick is within 10 % of that after tick 100, the X resources of
-# the server's clients and our open descriptors have not grown since then, and it leaves no X
-# connection open.
+# resident memory and the X server's after the last tick are within 10 % of those after tick
+# 100, the X resources of the server's clients and our open descriptors have not grown since
+# then, and it leaves no X connection open.
 # Usage: bench/run_readouts_soak.sh [build folder (default: build)] [ticks (default: 3000)]
 #        [screen (default: 3840x2160)]
 set -euo pipefail
@@ -28,7 +28,7 @@ check() { # check WHAT CONDITION...
 start_xvfb "$size"
 # In a session bus of its own, as on a desktop: without one the toolkit would have dbus-launch start
 # a bus, which stays connected to the display after the program.
-dbus-run-session -- "$bench" "$bundle" soak "$ticks" >"$work/soak.out" 2> >(grep -v -e XDG_RUNTIME_DIR -e "Failed to set fd limit" >&2)
+XVFB_PID=$xvfb dbus-run-session -- "$bench" "$bundle" soak "$ticks" >"$work/soak.out" 2> >(grep -v -e XDG_RUNTIME_DIR -e "Failed to set fd limit" >&2)
 cat "$work/soak.out"
 value() { sed -n "s/^$1 //p" "$work/soak.out"; }
 
@@ -36,6 +36,9 @@ first=$(value rss_kib_after_first) last=$(value rss_kib_after_last)
 echo "rss growth: $(awk -v a="$first" -v b="$last" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }') %"
 check "memory after the last tick within 10 % of that after tick 100 ($first KiB, $last KiB)" \
   test $((last * 100)) -le $((first * 110)) -a $((last * 100)) -ge $((first * 90))
+server_first=$(value server_rss_kib_after_first) server_last=$(value server_rss_kib_after_last)
+check "the X server's memory after the last tick within 10 % of that after tick 100 ($server_first KiB, $server_last KiB)" \
+  test $((server_last * 100)) -le $((server_first * 110)) -a $((server_last * 100)) -ge $((server_first * 90))
 check "the same X clients after tick 100 and after the last" \
   test "$(value x_clients_after_first)" = "$(value x_clients_after_last)"
 check "X resources not grown ($(value x_resources_after_first), $(value x_resources_after_last))" \
