@@ -185,9 +185,9 @@ Ref<Picture> SystemClipboardService::Impl::FromBmp(std::unique_ptr<SelectionTran
   head.resize(std::min(held->Size(), kBmpHeadSize));
   if (!held->Fetch(0, head)) return nullptr;
   if (const std::optional<BmpLayout> layout = PlainBmpLayout(head)) {
+    if (layout->FileSize() > kLargest) return nullptr;
     SystemService& system = GetSystemService();
     const double row = std::floor(double(system.MouseY()) * system.PixelsPerPoint());
-    if (layout->FileSize() > kLargest) return nullptr;
     // Off the picture, the pointer reads nothing: the whole picture is read, and checked.
     const bool inside = row >= 0 && row < layout->rows;
     const std::size_t needed = inside ? layout->RowAt(int(row)) + layout->stride : layout->FileSize();

@@ -141,8 +141,7 @@ bool SelectionTransfer::TakeValue(bool first) {
   const Clock::time_point until = std::min(lastWord_ + limits_.stall, latest_);
   xcb_connection_t* c = link_->Connection();
   const xcb_atom_t incr = link_->Atom("INCR");
-  xcb_atom_t type = XCB_NONE;
-  std::size_t size = 0;
+  bool marker = false;  // the first value announcing pieces
   if (const xcb_atom_t slot = sink_ ? XCB_NONE : Slot(until); slot != XCB_NONE) {
     // The value's type and size, then the value moved into the slot and the property deleted,
     // all sent at once: the owner hears of the delete while the answer comes back. Before them,
@@ -159,10 +158,10 @@ bool SelectionTransfer::TakeValue(bool first) {
     ownDeleteDue_ = true;
     auto reply = link_->WaitReply<xcb_get_property_reply_t>(info.sequence, until);
     if (!reply || reply->type == XCB_NONE) return Failed();
-    type = reply->type;
-    size = reply->bytes_after;
-    if (!(first && type == incr) && size >= kKeepOnServer) return Kept(slot, size);
-    if (!(first && type == incr) && size > 0) {
+    marker = first && reply->type == incr;
+    const std::size_t size = reply->bytes_after;
+    if (!marker && size >= kKeepOnServer) return Kept(slot, size);
+    if (!marker && size > 0) {
       // Small: fetched now, and the slot serves the next piece.
       const auto small = xcb_get_property(c, 0, window_, slot, XCB_GET_PROPERTY_TYPE_ANY, 0, kWholeProperty);
       reply = link_->WaitReply<xcb_get_property_reply_t>(small.sequence, until);
@@ -174,12 +173,11 @@ bool SelectionTransfer::TakeValue(bool first) {
     ownDeleteDue_ = true;
     auto reply = link_->WaitReply<xcb_get_property_reply_t>(cookie.sequence, until);
     if (!reply || reply->type == XCB_NONE) return Failed();
-    type = reply->type;
+    marker = first && reply->type == incr;
     const std::span<const std::uint8_t> value = ValueOf(*reply);
-    size = value.size();
-    if (!(first && type == incr) && size > 0) return Take(value) || Failed();
+    if (!marker && !value.empty()) return Take(value) || Failed();
   }
-  if (first && type == incr) {
+  if (marker) {
     incremental_ = true;
     return true;
   }
