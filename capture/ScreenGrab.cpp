@@ -12,9 +12,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace capture {
 
@@ -85,18 +87,56 @@ void packBgrx(const unsigned char* in, unsigned char* out, std::size_t pixels)
     packBgrxPlain(in, out, pixels);
 }
 
+bool hasDirectColours(const Visual& visual)
+{
+    return visual.c_class == TrueColor || visual.c_class == DirectColor;
+}
+
 // Turns rows of the server's pixels into the file's B, G, R.
 class RowPacker {
 public:
-    explicit RowPacker(const Visual& visual)
-        : red_(visual.red_mask), green_(visual.green_mask), blue_(visual.blue_mask)
+    // On a screen whose pixels index a colormap (8-bit screens), reads the colormap's entries
+    // once; the server must be grabbed, so that they stay as they are while the rows are read.
+    RowPacker(Display* display, int screen)
     {
+        const Visual& visual = *DefaultVisual(display, screen);
+        if (hasDirectColours(visual)) {
+            red_ = Channel(visual.red_mask);
+            green_ = Channel(visual.green_mask);
+            blue_ = Channel(visual.blue_mask);
+            return;
+        }
+        if (visual.map_entries <= 0 || visual.map_entries > kMostEntries)
+            throw std::runtime_error("the screen's colormap is too large to read");
+        std::vector<XColor> entries(std::size_t(visual.map_entries));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].pixel = i;
+        const unsigned long before = errorCount();
+        XQueryColors(display, DefaultColormap(display, screen), entries.data(), int(entries.size()));
+        if (errorCount() != before)
+            throw std::runtime_error("the X server did not tell the screen's colours");
+        palette_.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            palette_[i] = {static_cast<unsigned char>(entries[i].blue >> 8),
+                           static_cast<unsigned char>(entries[i].green >> 8),
+                           static_cast<unsigned char>(entries[i].red >> 8)};
     }
 
     void pack(const XImage& strip, int y, unsigned char* out) const
     {
         const auto* in = reinterpret_cast<const unsigned char*>(strip.data) + std::size_t(y) * strip.bytes_per_line;
         const int width = strip.width;
+        auto& image = const_cast<XImage&>(strip);  // XGetPixel only reads
+        if (!palette_.empty()) {
+            // Pixels are colormap entries; beyond the colormap (never on a sane server) is black.
+            const Bgr black{};
+            for (int x = 0; x < width; ++x, out += 3) {
+                const unsigned long pixel = strip.bits_per_pixel == 8 ? in[x] : XGetPixel(&image, x, y);
+                const Bgr& colour = pixel < palette_.size() ? palette_[pixel] : black;
+                std::copy(colour.begin(), colour.end(), out);
+            }
+            return;
+        }
         if (strip.bits_per_pixel == 32 && strip.byte_order == LSBFirst && strip.red_mask == 0xFF0000 &&
             strip.green_mask == 0xFF00 && strip.blue_mask == 0xFF) {
             // Bytes B, G, R, pad: the usual 24-bit screen.
@@ -104,7 +144,6 @@ public:
             return;
         }
         // Any other direct-colour layout (16-bit screens, a big-endian server): pixel by pixel.
-        auto& image = const_cast<XImage&>(strip);  // XGetPixel only reads
         for (int x = 0; x < width; ++x, out += 3) {
             const unsigned long pixel = XGetPixel(&image, x, y);
             out[0] = blue_.of(pixel);
@@ -114,7 +153,12 @@ public:
     }
 
 private:
-    Channel red_, green_, blue_;
+    using Bgr = std::array<unsigned char, 3>;
+    // 16-bit indexed screens have 65536 entries; none has more.
+    static constexpr int kMostEntries = 1 << 16;
+
+    Channel red_{0}, green_{0}, blue_{0};
+    std::vector<Bgr> palette_;  // empty on direct-colour screens
 };
 
 // XShmCreateImage points an image's obdata at our XShmSegmentInfo (XShmGetImage reads it there)
@@ -215,13 +259,10 @@ ScreenGrabber::ScreenGrabber(Display* display) : display_(display) {}
 
 ScreenGrabber::~ScreenGrabber() = default;
 
-void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file)
+void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file, int screen)
 {
     Display* display = display_;
-    const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-        throw std::runtime_error("the screen's visual has no direct colours");
     const Window root = RootWindow(display, screen);
     // The root's size now, not the one at connection time: a screen can be resized (RandR)
     // while we serve.
@@ -234,15 +275,16 @@ void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file)
     if (!file || file->width() != int(width) || file->height() != int(height))
         file = std::make_unique<BmpFile>(int(width), int(height));
 
-    const RowPacker packer(*visual);
     const int rows = std::clamp(int(kStripBytes / (std::size_t(width) * 4)), 1, int(height));
-    if (sharing_ && (!shared_ || sharedWidth_ != int(width) || sharedRows_ != rows)) {
+    if (sharing_ && (!shared_ || sharedScreen_ != screen || sharedWidth_ != int(width) || sharedRows_ != rows)) {
         shared_.reset();
         shared_ = std::make_unique<SharedStrip>(display, visual, DefaultDepth(display, screen), int(width), rows);
+        sharedScreen_ = screen;
         sharedWidth_ = int(width);
         sharedRows_ = rows;
     }
     const ServerGrab hold(display);
+    const RowPacker packer(display, screen);
     for (int y = 0; y < int(height); y += rows) {
         const int n = std::min(rows, int(height) - y);
         const XImage* strip = sharing_ ? shared_->read(root, y, n) : nullptr;

@@ -1,31 +1,35 @@
 #include "capture/WarmOwner.h"
 
-#include "capture/OwnerSocket.h"
-
 #include <poll.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace capture {
 
-WarmOwner::WarmOwner(Display* display, int listener)
-    : owner_(display, "image/bmp"), grabber_(display), listener_(listener)
+WarmOwner::WarmOwner(Display* display, Listener listener)
+    : owner_(display, "image/bmp"),
+      grabber_(display),
+      listener_(std::move(listener)),
+      defaultScreen_(DefaultScreen(display)),
+      screens_(ScreenCount(display))
 {
 }
 
 WarmOwner::~WarmOwner()
 {
-    stopListening();
+    stopListening(listener_);
 }
 
 bool WarmOwner::start()
 {
-    return capture();
+    return capture(defaultScreen_);
 }
 
-bool WarmOwner::capture()
+bool WarmOwner::capture(int screen)
 {
     // The buffer on the clipboard now, unless a reader is still taking it; then the other one,
     // whose readers (two pictures behind) are given up.
@@ -35,7 +39,7 @@ bool WarmOwner::capture()
         if (pictures_[slot])
             owner_.abandon(pictures_[slot]->bytes());
     }
-    grabber_.grab(pictures_[slot]);
+    grabber_.grab(pictures_[slot], screen);
     current_ = slot;
     return owner_.acquire(pictures_[slot]->bytes());
 }
@@ -45,56 +49,52 @@ void WarmOwner::serve()
     for (;;) {
         owner_.dispatch();
         if (owner_.lost())
-            stopListening();
-        if (owner_.done())
             return;
         if (owner_.flushAndCheck())
             continue;
-        pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener_, POLLIN, 0}};
-        if (poll(p, listener_ >= 0 ? 2 : 1, owner_.msToNextDeadline()) < 0 && errno != EINTR)
+        const int listener = listener_.fd;
+        pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener, POLLIN, 0}};
+        if (poll(p, listener >= 0 ? 2 : 1, owner_.msToNextDeadline()) < 0 && errno != EINTR)
             return;
         if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return;  // the server has gone
-        if (listener_ >= 0 && (p[1].revents & POLLIN))
+        if (listener >= 0 && (p[1].revents & POLLIN))
             serveRequests();
     }
 }
 
 void WarmOwner::serveRequests()
 {
-    // What the server sent before the request comes first: a clipboard taken meanwhile means
-    // the request must go to a new owner.
+    std::vector<Request> requests = takeRequests(listener_.fd);
+    // What the server sent before the requests comes first: a clipboard taken meanwhile means
+    // they must go to a new owner. So must they once a new owner has taken our name over.
     owner_.dispatch();
-    if (owner_.lost()) {
-        stopListening();
+    if (owner_.lost() || !stillNamed(listener_)) {
+        refuseRequests(requests);
+        stopListening(listener_);
         return;
     }
-    std::vector<int> clients = takeRequests(listener_);
-    if (clients.empty())
+    if (requests.empty())
         return;
-    // One picture answers all who asked before it was taken.
+    // One picture answers all who asked for the first one's screen; the others ask again.
+    const int asked = requests.front().screen;
+    const auto others = std::stable_partition(requests.begin(), requests.end(),
+                                              [&](const Request& r) { return r.screen == asked; });
+    std::vector<Request> later(others, requests.end());
+    requests.erase(others, requests.end());
+    refuseRequests(later);
     bool owned = false;
     try {
-        owned = capture();
+        owned = capture(asked < screens_ ? asked : defaultScreen_);
     } catch (const std::runtime_error&) {
     }
     if (owned) {
-        answerRequests(clients);
+        answerRequests(requests);
         return;
     }
     // Closed unanswered, the clients start an owner of their own, which reports the trouble.
-    for (const int client : clients)
-        close(client);
-    stopListening();
-}
-
-void WarmOwner::stopListening()
-{
-    if (listener_ < 0)
-        return;
-    // Requests still waiting are refused with the socket: their clients start a new owner.
-    close(listener_);
-    listener_ = -1;
+    refuseRequests(requests);
+    stopListening(listener_);
 }
 
 }  // namespace capture

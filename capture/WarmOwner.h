@@ -2,6 +2,7 @@
 
 #include "capture/BmpFile.h"
 #include "capture/ClipboardOwner.h"
+#include "capture/OwnerSocket.h"
 #include "capture/ScreenGrab.h"
 
 #include <X11/Xlib.h>
@@ -13,30 +14,32 @@ namespace capture {
 
 // The display's clipboard owner between captures: it serves the picture it holds, and on each
 // request that comes over its listening socket (see OwnerSocket.h) grabs the screen again into
-// the buffers it already has and owns the clipboard anew. It stops listening as soon as the
-// clipboard is another's, and ends once the transfers under way are done.
+// the buffers it already has and owns the clipboard anew. It ends as soon as the clipboard is
+// another's, dropping any transfer under way.
 class WarmOwner {
 public:
-    // Takes over `listener` (-1: listen to nobody).
-    WarmOwner(Display* display, int listener);
+    // Takes over `listener` (fd -1: listen to nobody).
+    WarmOwner(Display* display, Listener listener);
     ~WarmOwner();
     WarmOwner(const WarmOwner&) = delete;
     WarmOwner& operator=(const WarmOwner&) = delete;
 
-    // Grabs the first picture and owns the clipboard with it; false when the server does not give
-    // us the clipboard. Throws std::runtime_error when the grab fails.
+    // Grabs the first picture, of the display's default screen, and owns the clipboard with it;
+    // false when the server does not give us the clipboard. Throws std::runtime_error when the
+    // grab fails.
     bool start();
-    // Serves until the clipboard has been taken and no transfer is left, or the server has gone.
+    // Serves until the clipboard has been taken or the server has gone.
     void serve();
 
 private:
-    bool capture();
+    bool capture(int screen);
     void serveRequests();
-    void stopListening();
 
     ClipboardOwner owner_;
     ScreenGrabber grabber_;
-    int listener_;
+    Listener listener_;
+    int defaultScreen_;
+    int screens_;
     // Two buffers: a new picture goes into the one no reader is still taking.
     std::array<std::unique_ptr<BmpFile>, 2> pictures_;
     std::size_t current_ = 0;
