@@ -102,9 +102,9 @@ int bindAndListen(const std::string& path, const std::string& name)
     return fd;
 }
 
+// The server's name as it may go into an address with `room` bytes left, else its hash.
 std::string shortened(const std::string& server, std::size_t room)
 {
-    // An address holds 107 bytes: a longer name is replaced by its hash.
     if (server.size() <= room && server.find('/') == std::string::npos)
         return server;
     return "#" + std::to_string(std::hash<std::string>()(server));
@@ -115,12 +115,17 @@ std::string shortened(const std::string& server, std::size_t room)
 OwnerAddress ownerAddress(const std::string& display)
 {
     const std::string server = parseDisplayName(display).server;
-    const std::string folder = privateRuntimeFolder();
-    const std::string prefix = folder + "/screencapture-";
-    if (!folder.empty() && prefix.size() + 24 + kTakeOverSuffix <= kAddressRoom)
-        return {prefix + shortened(server, kAddressRoom - kTakeOverSuffix - prefix.size()), {}};
-    const std::string name = "brindlex-screencapture/" + std::to_string(getuid()) + "/";
-    return {{}, name + shortened(server, 64)};
+    if (const std::string folder = privateRuntimeFolder(); !folder.empty()) {
+        const std::string prefix = folder + "/screencapture-";
+        const std::size_t room = kAddressRoom - kTakeOverSuffix;
+        if (prefix.size() < room) {
+            const std::string path = prefix + shortened(server, room - prefix.size());
+            if (path.size() <= room)
+                return {path, {}};
+        }
+    }
+    // An abstract address holds 107 bytes.
+    return {{}, "brindlex-screencapture/" + std::to_string(getuid()) + "/" + shortened(server, 64)};
 }
 
 OwnerAnswer askOwner(const OwnerAddress& address, int screen)
