@@ -34,6 +34,7 @@ E2E_APP_OUT="$E2E_TMP/app.out"
 E2E_APP_ERR="$E2E_TMP/app.err"
 E2E_STATUS=""
 E2E_WID=""
+E2E_AT_EXIT=()      # commands to run at the end, once every process has ended
 export E2E_RUN_ID
 
 # Nothing from the caller's desktop reaches a test: no display, no session bus, no settings.
@@ -44,6 +45,12 @@ export XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_TMP/config" \
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
 e2e_log() { echo "e2e[$E2E_TEST]: $*" >&2; }
+
+# Runs a command (its words as given) at the end of the test, however it ends, after every process
+# it started has ended: to undo what the test changed outside its scratch folder.
+e2e_at_exit() {
+  E2E_AT_EXIT+=("$(printf '%q ' "$@")")
+}
 
 # Fails the test with a message.
 e2e_fail() {
@@ -118,19 +125,21 @@ e2e__display_taken() { # a live server holds the lock of display N
   [[ $pid =~ ^[0-9]+$ ]] && e2e__alive "$pid"
 }
 
-# Starts Xvfb (24-bit, WxH, default 1920x1080) on a free display, a D-Bus session with the
-# accessibility bus, and openbox; returns once the window manager is up. Exports DISPLAY and
-# DBUS_SESSION_BUS_ADDRESS, and sets E2E_SCREEN_W and E2E_SCREEN_H.
+# Starts Xvfb (WxH, default 1920x1080; WxHxD for a depth other than 24) on a free display, a D-Bus
+# session with the accessibility bus, and openbox; returns once the window manager is up. Exports
+# DISPLAY and DBUS_SESSION_BUS_ADDRESS, and sets E2E_SCREEN_W and E2E_SCREEN_H.
 e2e_start_display() {
   local size=${1:-1920x1080} n ready
-  [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || e2e_fail "e2e_start_display: size must be WxH, not '$size'"
+  [[ $size =~ ^([0-9]+)x([0-9]+)(x([0-9]+))?$ ]] ||
+    e2e_fail "e2e_start_display: size must be WxH or WxHxD, not '$size'"
   E2E_SCREEN_W=${BASH_REMATCH[1]} E2E_SCREEN_H=${BASH_REMATCH[2]}
+  local depth=${BASH_REMATCH[4]:-24}
   for ((n = ${E2E_DISPLAY_BASE:-100}; ; n++)); do
     ((n < ${E2E_DISPLAY_BASE:-100} + 200)) || e2e_fail "no free X display number"
     e2e__display_taken "$n" && continue
     ready="$E2E_TMP/xvfb.$n.ready"
     # -displayfd: Xvfb writes the display number once it accepts clients.
-    e2e__start Xvfb ":$n" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    e2e__start Xvfb ":$n" -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x$depth" -nolisten tcp -noreset \
       3>"$ready" >"$E2E_TMP/xvfb.log" 2>&1
     E2E_XVFB_PID=$E2E_LAST_PID
     # shellcheck disable=SC2016  # expanded by eval, at each try
@@ -354,6 +363,8 @@ e2e__on_exit() {
   mapfile -t leftover < <(e2e__tagged)
   e2e__stop "${leftover[@]}"
   wait 2>/dev/null
+  local command
+  for command in "${E2E_AT_EXIT[@]}"; do eval "$command"; done
   rm -rf "$E2E_TMP"
   exit "$status"
 }

@@ -4,7 +4,8 @@
 # anew with a new picture; captures at once leave one owner; only processes of its own user may
 # ask it, and another user's process where it should listen neither stops a capture nor is asked;
 # a stopped owner is replaced at the next capture; an owner ends as soon as it loses the
-# clipboard, even with a reader stalled half-way through a transfer.
+# clipboard, even with a reader stalled half-way through a transfer; one owner serves every screen
+# of its display.
 # Usage: test_capture_owner.sh <bundle dir>   (CLIPBOARD_PROBE: the built clipboard_probe)
 set -euo pipefail
 
@@ -12,7 +13,7 @@ bundle=${1:?usage: test_capture_owner.sh <bundle dir>}
 tool=$bundle/bin/screencapture
 probe=${CLIPBOARD_PROBE:?CLIPBOARD_PROBE must name the built clipboard_probe}
 source "$(dirname "$0")/screencapture_helpers.sh"
-require "$tool" "$probe" Xvfb xclip display python3 setpriv
+require "$tool" "$probe" Xvfb xclip display identify python3 setpriv
 
 # The owners on this display, whatever DISPLAY they were started with.
 owner_pid() {
@@ -20,7 +21,7 @@ owner_pid() {
   for pid in $(pgrep -x screencapture || true); do
     alive "$pid" || continue
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
-      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q "^DISPLAY=$DISPLAY\(\.0\)\?$" && echo "$pid"
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q "^DISPLAY=$DISPLAY\(\.[01]\)\?$" && echo "$pid"
   done
   return 0
 }
@@ -134,5 +135,17 @@ wait_for_end "$owner" 1 || fail "the owner $owner outlived losing the clipboard 
 [ ! -e "$path" ] || fail "the ended owner left its socket's file behind"
 kill "$staller"
 wait "$staller" 2>/dev/null || true
+
+# --- Two screens, one owner: each capture gets the screen its DISPLAY names. --------------------
+start_xvfb 320x240x24 -screen 1 200x100x24
+for round in 1 2; do
+  for screen in 1 0; do
+    DISPLAY=$DISPLAY.$screen "$tool" -c -x || fail "a capture of screen $screen failed"
+    width=$(clipboard -t image/bmp | identify -format %w bmp:-)
+    want=$((screen == 0 ? 320 : 200))
+    [ "$width" = "$want" ] || fail "a capture of screen $screen (round $round) is $width pixels wide, not $want"
+  done
+done
+[ "$(owner_pid | wc -l)" = 1 ] || fail "the two screens have owners $(owner_pid | tr '\n' ' ')"
 
 echo "PASS: capture owner"
