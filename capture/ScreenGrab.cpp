@@ -24,7 +24,9 @@ namespace {
 
 // The screen is read a strip of rows at a time through one small segment. The server then
 // faults in the segment's pages once, not a whole screen's worth of new pages, and each strip is
-// still in the cache when it is packed into the file.
+// still in the cache when it is packed into the file. The server is not grabbed meanwhile: an
+// owner stopped half-way (a debugger, a frozen session) would freeze every client of the
+// display with it. A strip may then show a moment later than the one above it.
 constexpr std::size_t kStripBytes = std::size_t(1) << 20;
 
 struct Channel {
@@ -96,7 +98,7 @@ bool hasDirectColours(const Visual& visual)
 class RowPacker {
 public:
     // On a screen whose pixels index a colormap (8-bit screens), reads the colormap's entries
-    // once; the server must be grabbed, so that they stay as they are while the rows are read.
+    // once, for all the rows of one picture.
     RowPacker(Display* display, int screen)
     {
         const Visual& visual = *DefaultVisual(display, screen);
@@ -169,22 +171,6 @@ void destroySharedImage(XImage* image)
     image->obdata = nullptr;
     XDestroyImage(image);
 }
-
-// Holds the server for the strips: they make one picture, with nothing drawn in between.
-class ServerGrab {
-public:
-    explicit ServerGrab(Display* display) : display_(display) { XGrabServer(display); }
-    ~ServerGrab()
-    {
-        XUngrabServer(display_);
-        XFlush(display_);
-    }
-    ServerGrab(const ServerGrab&) = delete;
-    ServerGrab& operator=(const ServerGrab&) = delete;
-
-private:
-    Display* display_;
-};
 
 struct ImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
@@ -283,7 +269,6 @@ void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file, int screen)
         sharedWidth_ = int(width);
         sharedRows_ = rows;
     }
-    const ServerGrab hold(display);
     const RowPacker packer(display, screen);
     for (int y = 0; y < int(height); y += rows) {
         const int n = std::min(rows, int(height) - y);

@@ -10,9 +10,9 @@ namespace capture {
 
 class SharedStrip;
 
-// Pictures of the whole root window of one of the display's screens, each taken with the server
-// grabbed, so nothing draws while it is read. It keeps what one grab set up (the shared segment
-// with the server) for the next, and fills a picture it is handed again. Direct-colour screens
+// Pictures of the whole root window of one of the display's screens, read a strip of rows at a
+// time. It keeps what one grab set up (the shared segment with the server) for the next, and
+// fills a picture it is handed again. Direct-colour screens
 // are read by their masks, others (8-bit screens) through their default colormap.
 class ScreenGrabber {
 public:

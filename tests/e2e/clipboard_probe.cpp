@@ -210,7 +210,7 @@ int ask(const char* name) {
   }
   const char screen = 0;
   char heard = 0, owned = 0;
-  const bool answered = write(fd, &screen, 1) == 1 && readByte(fd, heard) && readByte(fd, owned);
+  const bool answered = send(fd, &screen, 1, MSG_NOSIGNAL) == 1 && readByte(fd, heard) && readByte(fd, owned);
   std::printf(answered && heard == 'h' && owned == 'y' ? "answer\n" : "closed\n");
   return 0;
 }

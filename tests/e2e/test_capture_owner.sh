@@ -85,7 +85,8 @@ if [ "$(id -u)" = 0 ]; then
   XDG_RUNTIME_DIR=$open_runtime capture
   [ -z "$(ls "$work/elsewhere")" ] || fail "the owner listens in a folder reached through a link"
   stamp=$(clipboard -t TIMESTAMP)
-  [ "$("${as_nobody[@]}" "$probe" ask "$name")" = closed ] || fail "the owner answered another user"
+  said=$("${as_nobody[@]}" "$probe" ask "$name")
+  [ "$said" = closed ] || fail "another user asking the owner found it $said"
   [ "$(clipboard -t TIMESTAMP)" = "$stamp" ] || fail "another user made the owner grab the screen"
   [ "$("$probe" ask "$name")" = answer ] || fail "the owner did not answer its own user"
 

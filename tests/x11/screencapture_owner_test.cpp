@@ -1,6 +1,6 @@
 // The bundle's screencapture against whatever listens where its warm owner should: a listener
 // that never accepts, one that accepts and never answers, one that answers only half, one that
-// answers late. Each costs the command a bounded wait (far from the 10 s a blocking wait would
+// answers late, and a socket's file left by an owner that was killed. Each costs the command a bounded wait (far from the 10 s a blocking wait would
 // take), then it captures itself: the clipboard holds the screen's new colour, and the name leads
 // to the new owner, which answers the next capture.
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ using namespace std::chrono_literals;
 constexpr auto kBounded = 3s;
 
 // What the stand-in at the owner's address does with each connection.
-enum class Stand { NeverAccepts, AcceptsSilently, HearsThenStalls, AnswersLate };
+enum class Stand { NeverAccepts, AcceptsSilently, HearsThenStalls, AnswersLate, Gone };
 
 struct Case {
   const char* name;
@@ -75,13 +75,18 @@ int Listen(const std::string& address, bool abstract) {
 class StandIn {
  public:
   StandIn(int fd, Stand stand) : fd_(fd), stand_(stand) {
-    if (stand != Stand::NeverAccepts) thread_ = std::thread([this] { Serve(); });
+    if (stand == Stand::Gone) {
+      close(fd_);  // its file stays, naming nobody
+      fd_ = -1;
+    } else if (stand != Stand::NeverAccepts) {
+      thread_ = std::thread([this] { Serve(); });
+    }
   }
   ~StandIn() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     for (int client : clients_) close(client);
-    close(fd_);
+    if (fd_ >= 0) close(fd_);
   }
   StandIn(const StandIn&) = delete;
   StandIn& operator=(const StandIn&) = delete;
@@ -242,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AcceptsAndNeverAnswers", Stand::AcceptsSilently, false},
                       Case{"AnswersThenNeverOwns", Stand::HearsThenStalls, false},
                       Case{"AnswersLate", Stand::AnswersLate, false},
+                      Case{"LeftByAKilledOwner", Stand::Gone, false},
                       Case{"AbstractNameNeverAccepts", Stand::NeverAccepts, true},
                       Case{"AbstractNameAcceptsAndNeverAnswers", Stand::AcceptsSilently, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
