@@ -93,6 +93,7 @@ int runOwner(int confirm, capture::Listener listener)
     capture::installErrorHandler();
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (!display) {
+        capture::stopListening(listener);  // no file left behind for a display that is not there
         const char* name = XDisplayName(nullptr);
         std::fprintf(stderr, "screencapture: cannot open display %s\n",
                      *name ? name : "(DISPLAY is not set)");

@@ -24,6 +24,7 @@ dead=:$((900 + RANDOM % 90))
 while [ -e "/tmp/.X11-unix/X${dead#:}" ]; do dead=:$((${dead#:} + 1)); done
 check_error 1 "screencapture: cannot open display (DISPLAY is not set)" env -u DISPLAY "$tool" -c -x
 check_error 1 "screencapture: cannot open display $dead" env DISPLAY="$dead" "$tool" -c -x
+[ -z "$(ls -A "$XDG_RUNTIME_DIR/brindlex")" ] || fail "a capture on $dead left $(ls -A "$XDG_RUNTIME_DIR/brindlex")"
 usage="(usage: screencapture -c [-x])"
 check_error 2 "screencapture: only -c, to the clipboard, is supported $usage" "$tool"
 check_error 2 "screencapture: only -c, to the clipboard, is supported $usage" "$tool" -x
