@@ -243,6 +243,16 @@ e2e_key() {
   xdotool key --delay 20 "$@"
 }
 
+# Presses Ctrl+Q and fails unless the program ends with status 0 within a second; WHAT names the
+# circumstances in the messages.
+e2e_quit_within_a_second() {
+  local started=${EPOCHREALTIME/./}
+  e2e_key ctrl+q
+  e2e_wait_exit 1 || e2e_fail "$1: still running a second after Ctrl+Q"
+  [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$1: exit status $E2E_STATUS after Ctrl+Q"
+  e2e_log "$1: ended $(((${EPOCHREALTIME/./} - started) / 1000)) ms after Ctrl+Q"
+}
+
 # Prints a display name (":N") that no X server serves.
 e2e_unserved_display() {
   local n

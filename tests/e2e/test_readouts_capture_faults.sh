@@ -25,14 +25,6 @@ expect_colour() { # COLOUR SECONDS WHEN
 }
 show_colour() { xsetroot -solid "#$1"; }
 
-quit_within_a_second() {
-  local started=${EPOCHREALTIME/./}
-  e2e_key ctrl+q
-  e2e_wait_exit 1 || e2e_fail "$1: still running a second after Ctrl+Q"
-  [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$1: exit status $E2E_STATUS after Ctrl+Q"
-  e2e_log "$1: ended $(((${EPOCHREALTIME/./} - started) / 1000)) ms after Ctrl+Q"
-}
-
 # The warm owner: the screencapture process that outlives the ticks (each tick's command ends
 # within it).
 warm_owner() {
@@ -56,7 +48,7 @@ expect_colour 00FF00 2 "beside a stopped owner"
 replacement=$(warm_owner | grep -vx "$owner" || true)
 [ -n "$replacement" ] || e2e_fail "no owner took the stopped one's place"
 kill -STOP "$replacement"
-quit_within_a_second "just after its owner was stopped"
+e2e_quit_within_a_second "just after its owner was stopped"
 kill -KILL "$owner" "$replacement"
 
 # --- DISPLAY=:N.0 for the program, :N for a script: one owner over 5 s of ticks. ----------------
@@ -70,7 +62,7 @@ owner=$(warm_owner)
 sleep 5
 [ "$(warm_owner)" = "$owner" ] || e2e_fail "the owner $owner did not serve both names of the display: $(warm_owner)"
 kill "$script"
-quit_within_a_second "with DISPLAY naming screen 0"
+e2e_quit_within_a_second "with DISPLAY naming screen 0"
 
 # --- Another user's process at the old abstract name, accepting nothing. ------------------------
 if [ "$(id -u)" != 0 ]; then
@@ -97,6 +89,6 @@ for folder in private link; do
   sleep 2
   show_colour 00FF00
   expect_colour 00FF00 2 "beside another user's process ($folder runtime folder)"
-  quit_within_a_second "beside another user's process ($folder runtime folder)"
+  e2e_quit_within_a_second "beside another user's process ($folder runtime folder)"
 done
 [ -z "$(ls "$E2E_TMP/elsewhere")" ] || e2e_fail "an owner listened in a folder reached through a link"
