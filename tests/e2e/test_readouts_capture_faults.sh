@@ -5,7 +5,7 @@
 # differently (":N.0" and ":N") share one owner.
 source "$(dirname "$0")/harness.sh"
 
-BOX_AT=(152 767) X_AT=(100 785) COLOUR_AT=(130 803)
+BOX_AT=(152 767) COLOUR_AT=(130 803)
 PROBE=${CLIPBOARD_PROBE:?the clipboard probe program}
 
 label_is() { [ "$(e2e_label_at "$1" "$2")" = "$3" ]; }

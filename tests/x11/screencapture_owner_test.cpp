@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -132,7 +133,7 @@ class ScreencaptureOwnerTest : public ::testing::TestWithParam<Case> {
   void TearDown() override {
     if (c_) xcb_disconnect(c_);
     server_.reset();  // its owners end with it
-    std::system(("rm -rf " + runtime_).c_str());
+    std::filesystem::remove_all(runtime_);
   }
 
   std::string OwnerPath() const { return runtime_ + "/brindlex/screencapture-" + server_->Name(); }
