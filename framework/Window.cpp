@@ -59,7 +59,8 @@ class ContentWidget : public QWidget {
     }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (owner_ && dragging_) owner_->RaiseMouse("MouseUp", X(e->globalPosition()), Y(e->globalPosition()));
+    if (owner_ && dragging_)
+      owner_->RaiseMouse("MouseUp", X(e->globalPosition()), Y(e->globalPosition()));
     dragging_ = false;
     if (owner_) Manager().DragEnds();
   }
@@ -89,8 +90,12 @@ class ContentWidget : public QWidget {
   QPointF WindowPoint(QPointF onScreen) const {
     return onScreen - QPointF(Manager().Position() + mapTo(window(), QPoint(0, 0)));
   }
-  Integer X(QPointF onScreen) const { return static_cast<Integer>(std::floor(WindowPoint(onScreen).x())); }
-  Integer Y(QPointF onScreen) const { return static_cast<Integer>(std::floor(WindowPoint(onScreen).y())); }
+  Integer X(QPointF onScreen) const {
+    return static_cast<Integer>(std::floor(WindowPoint(onScreen).x()));
+  }
+  Integer Y(QPointF onScreen) const {
+    return static_cast<Integer>(std::floor(WindowPoint(onScreen).y()));
+  }
   Window* owner_;
   bool dragging_ = false;
 };
@@ -178,10 +183,12 @@ Window::Window() : host_(std::make_unique<WindowHost>()) {
   main->menuBar()->setStyle(MenuBarStyle());
   host_->main = main;
   host_->content = content;
-  QPointer<ContentWidget> guarded(content);
-  host_->manager = std::make_unique<WindowManagerLink>(
-      main, WindowManagerLink::HeldDrag{[guarded](QPoint at) { if (guarded) guarded->HeldDragMoved(at); },
-                                        [guarded](QPoint at) { if (guarded) guarded->HeldDragReleased(at); }});
+  // While the window manager holds a drag, the content hears of the pointer from it.
+  QPointer<ContentWidget> drag(content);
+  WindowManagerLink::HeldDrag heldDrag;
+  heldDrag.moved = [drag](QPoint at) { if (drag) drag->HeldDragMoved(at); };
+  heldDrag.released = [drag](QPoint at) { if (drag) drag->HeldDragReleased(at); };
+  host_->manager = std::make_unique<WindowManagerLink>(main, std::move(heldDrag));
   SetWidth(width_);
   SetHeight(height_);
 }
@@ -349,10 +356,12 @@ void Window::SetBackdrop(const Ref<Picture>& picture) {
 Integer Window::Left() const { return host_->manager->Position().x(); }
 Integer Window::Top() const { return host_->manager->Position().y(); }
 void Window::SetLeft(Integer left) {
-  host_->manager->MoveTo(QPoint(static_cast<int>(std::clamp<Integer>(left, INT_MIN, INT_MAX)), static_cast<int>(Top())));
+  host_->manager->MoveTo(QPoint(static_cast<int>(std::clamp<Integer>(left, INT_MIN, INT_MAX)),
+                                static_cast<int>(Top())));
 }
 void Window::SetTop(Integer top) {
-  host_->manager->MoveTo(QPoint(static_cast<int>(Left()), static_cast<int>(std::clamp<Integer>(top, INT_MIN, INT_MAX))));
+  host_->manager->MoveTo(QPoint(static_cast<int>(Left()),
+                                static_cast<int>(std::clamp<Integer>(top, INT_MIN, INT_MAX))));
 }
 
 void Window::SetWidth(Integer width) {

@@ -47,7 +47,14 @@ class WindowManagerLink : public QAbstractNativeEventFilter {
  private:
   enum class Route { Requests, Manager };
   enum Atom : int {
-    kSupported, kMoveResizeWindow, kWmMoveResize, kState, kFullScreen, kMaxVert, kMaxHorz, kAtoms
+    kSupported,
+    kMoveResizeWindow,
+    kWmMoveResize,
+    kState,
+    kFullScreen,
+    kMaxVert,
+    kMaxHorz,
+    kAtoms
   };
 
   xcb_window_t Id() const;
@@ -56,6 +63,8 @@ class WindowManagerLink : public QAbstractNativeEventFilter {
   bool Supports(Atom atom);
   void SendClientMessage(Atom type, const std::vector<long>& data);
   void SendTarget();
+  // The manager did not put the window where it was asked to: from now on it gets the drags.
+  void Refused(WmPoint windowNow);
   void HandOver(WmPoint windowNow);
   void Poll();
   void Configured(const xcb_configure_notify_event_t& e, bool synthetic);
@@ -81,7 +90,7 @@ class WindowManagerLink : public QAbstractNativeEventFilter {
   WmPoint grab_;  // the pressed point, from the window's top-left corner
   std::optional<QPoint> lastPointer_;
   std::optional<WmPoint> reported_;  // the window's place, as the manager last told it
-  int stillPolls_ = 0;  // polls since the pointer last moved
+  int stillPolls_ = 0;               // polls since the pointer last moved
   QTimer poll_;
 };
 

@@ -3,15 +3,16 @@
 #
 #   source "$(dirname "$0")/harness.sh"
 #   e2e_start_display                    # Xvfb + D-Bus session + accessibility bus + openbox
+#                                        # (E2E_WM=kwin, mutter, ...: another window manager)
 #   e2e_start_app "$1"                   # bin/brindlex; waits for its window: E2E_WID, E2E_APP_PID
 #   [ "$(e2e_label_at 20 900)" = "X:" ]  # read through accessibility, in window coordinates
 #   e2e_key ctrl+q
 #   e2e_wait_exit 5                      # E2E_STATUS = its exit status
 #   [ "$E2E_STATUS" -eq 0 ]
 #
-# Each test gets its own Xvfb display (a free number from 100 up), a window manager (openbox unless
-# E2E_WM names another: see e2e__start_wm), a D-Bus session and the
-# accessibility bus in it, and its own XDG folders, so tests can run side by side. The harness turns
+# Each test gets its own Xvfb display (a free number from 100 up), a window manager, a D-Bus
+# session and the accessibility bus in it, and its own XDG folders, so tests can run side by side.
+# The window manager is openbox unless E2E_WM names another (see e2e__start_wm). The harness turns
 # on errexit, nounset and pipefail: the first failing command fails the test, names its line, saves
 # a screenshot to <build>/e2e-failures/<test>.png and shows the program's output. Every process the
 # test started is ended on exit, including daemons it spawned (found by a tag in their environment).
@@ -159,9 +160,9 @@ e2e_start_display() {
   e2e__start_wm "${E2E_WM:-openbox}"
 }
 
-# Starts window manager WM on the display and waits until it has
-# announced itself. openbox is ready then; the others set the check before they manage new windows
-# and are given a moment more.
+# Starts window manager WM on the display and waits until it has announced itself. openbox is
+# ready then; the others may set the check before they manage new windows and are given a moment
+# more.
 e2e__start_wm() {
   local wm=$1 log="$E2E_TMP/$1.log"
   case $wm in
@@ -173,7 +174,8 @@ e2e__start_wm() {
     marco) e2e__start marco --no-composite --replace --sm-disable >"$log" 2>&1 ;;
     i3)
       # A bare configuration: the default one starts the first-run wizard and a status bar.
-      printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' 'focus_follows_mouse no' >"$E2E_TMP/i3.config"
+      printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' 'focus_follows_mouse no' \
+        >"$E2E_TMP/i3.config"
       e2e__start i3 -c "$E2E_TMP/i3.config" >"$log" 2>&1
       ;;
     fluxbox)

@@ -22,7 +22,9 @@ struct Step {
   bool refused = false;
 };
 Step Ask(long long x, long long y) { return {Step::kAsk, {x, y}}; }
-Step Report(long long x, long long y, bool refused = false) { return {Step::kReport, {x, y}, refused}; }
+Step Report(long long x, long long y, bool refused = false) {
+  return {Step::kReport, {x, y}, refused};
+}
 
 struct Conversation {
   std::string name;
@@ -59,8 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {Ask(10, 50), Ask(0, 60), Ask(-20, 70), Report(10, 50), Report(-20, 70)}},
         // Mutter and Marco keep the window on the screen.
         Conversation{"Clamped", {Ask(10, 50), Report(10, 50), Ask(-20, 70), Report(0, 81, true)}},
-        Conversation{"ClampedAndReportedTwice",
-                     {Ask(-20, 70), Report(0, 81, true), Report(0, 81), Ask(-40, 90), Report(0, 81, true)}},
+        Conversation{
+            "ClampedAndReportedTwice",
+            {Ask(-20, 70), Report(0, 81, true), Report(0, 81), Ask(-40, 90), Report(0, 81, true)}},
         // Held at the very place the last request went: the next report there is a refusal.
         Conversation{"ClampedWhereTheLastOneWent",
                      {Ask(0, 81), Report(0, 81), Ask(-1, 81), Report(0, 81), Ask(-2, 81),
@@ -68,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         Conversation{"ClampedWhereTheLastOneWentReportedTwice",
                      {Ask(0, 81), Report(0, 81), Report(0, 81), Ask(-1, 81), Report(0, 81, true)}},
         // sway leaves the window where it is.
-        Conversation{"Ignored", {Report(300, 200), Ask(250, 230), Report(300, 200), Ask(200, 260),
-                                 Report(300, 200, true)}},
+        Conversation{"Ignored",
+                     {Report(300, 200), Ask(250, 230), Report(300, 200), Ask(200, 260),
+                      Report(300, 200, true)}},
         // The manager moving the window itself (a drag it holds, its placement) refuses nothing.
         Conversation{"TheManagersOwnMoves",
                      {Report(100, 100), Report(90, 110), Report(-400, 300), Report(-400, 300),
@@ -85,12 +89,12 @@ TEST(SizeGuard, AsksBackOnceForEachOtherSize) {
     WmSize reported;
     bool asks;
   } steps[] = {
-      {{1400, 999}, false},   // as it should be
-      {{800, 600}, true},     // another client's resize, passed on by the manager
-      {{800, 600}, false},    // the manager insists: no quarrel
-      {{1920, 1080}, true},   // full screen
-      {{1400, 999}, false},   // back
-      {{800, 600}, true},     // the same size as before is asked back again
+      {{1400, 999}, false},  // as it should be
+      {{800, 600}, true},    // another client's resize, passed on by the manager
+      {{800, 600}, false},   // the manager insists: no quarrel
+      {{1920, 1080}, true},  // full screen
+      {{1400, 999}, false},  // back
+      {{800, 600}, true},    // the same size as before is asked back again
       {{800, 600}, false},
   };
   SizeGuard guard;
