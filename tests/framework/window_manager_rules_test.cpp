@@ -2,6 +2,7 @@
 // refused, and when a window asks for its own size back.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct Conversation {
   std::string name;
   std::vector<Step> steps;
 };
+void PrintTo(const Conversation& c, std::ostream* out) { *out << c.name; }
 
 class Answers : public ::testing::TestWithParam<Conversation> {};
 
