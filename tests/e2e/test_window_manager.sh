@@ -93,7 +93,7 @@ done
 
 # ---- a double press
 
-case $E2E_WM in
+case ${E2E_WM:-openbox} in
   i3) minimises=false ;; # i3 has no minimised windows
   *) minimises=true ;;
 esac
