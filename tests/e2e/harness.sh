@@ -3,14 +3,16 @@
 #
 #   source "$(dirname "$0")/harness.sh"
 #   e2e_start_display                    # Xvfb + D-Bus session + accessibility bus + openbox
+#                                        # (E2E_WM=kwin, mutter, ...: another window manager)
 #   e2e_start_app "$1"                   # bin/brindlex; waits for its window: E2E_WID, E2E_APP_PID
 #   [ "$(e2e_label_at 20 900)" = "X:" ]  # read through accessibility, in window coordinates
 #   e2e_key ctrl+q
 #   e2e_wait_exit 5                      # E2E_STATUS = its exit status
 #   [ "$E2E_STATUS" -eq 0 ]
 #
-# Each test gets its own Xvfb display (a free number from 100 up), openbox, a D-Bus session and the
-# accessibility bus in it, and its own XDG folders, so tests can run side by side. The harness turns
+# Each test gets its own Xvfb display (a free number from 100 up), a window manager, a D-Bus
+# session and the accessibility bus in it, and its own XDG folders, so tests can run side by side.
+# The window manager is openbox unless E2E_WM names another (see e2e__start_wm). The harness turns
 # on errexit, nounset and pipefail: the first failing command fails the test, names its line, saves
 # a screenshot to <build>/e2e-failures/<test>.png and shows the program's output. Every process the
 # test started is ended on exit, including daemons it spawned (found by a tag in their environment).
@@ -21,7 +23,7 @@
 set -eEuo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_TEST=$(basename "$0" .sh)
+E2E_TEST=$(basename "$0" .sh)${E2E_WM:+.$E2E_WM}
 # The bundle is the test's first argument; the failure screenshots go beside it, in the build folder.
 E2E_BUNDLE=${1:-}
 E2E_START_TIMEOUT=${E2E_START_TIMEOUT:-10}
@@ -126,8 +128,9 @@ e2e__display_taken() { # a live server holds the lock of display N
 }
 
 # Starts Xvfb (WxH, default 1920x1080; WxHxD for a depth other than 24) on a free display, a D-Bus
-# session with the accessibility bus, and openbox; returns once the window manager is up. Exports
-# DISPLAY and DBUS_SESSION_BUS_ADDRESS, and sets E2E_SCREEN_W and E2E_SCREEN_H.
+# session with the accessibility bus, and a window manager: the one E2E_WM names, openbox by
+# default; returns once the window manager is up. Exports DISPLAY and DBUS_SESSION_BUS_ADDRESS, and
+# sets E2E_SCREEN_W and E2E_SCREEN_H.
 e2e_start_display() {
   local size=${1:-1920x1080} n ready
   [[ $size =~ ^([0-9]+)x([0-9]+)(x([0-9]+))?$ ]] ||
@@ -163,8 +166,36 @@ e2e_start_display() {
   dbus-send --session --print-reply=literal --reply-timeout=10000 --dest=org.a11y.Bus \
     /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null || e2e_fail "the accessibility bus did not start"
 
-  e2e__start openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
-  e2e_wait_until 10 e2e__wm_up || e2e_fail "openbox did not come up: $(tail -3 "$E2E_TMP/openbox.log")"
+  e2e__start_wm "${E2E_WM:-openbox}"
+}
+
+# Starts window manager WM on the display and waits until it has announced itself. openbox is
+# ready then; the others may set the check before they manage new windows and are given a moment
+# more.
+e2e__start_wm() {
+  local wm=$1 log="$E2E_TMP/$1.log"
+  case $wm in
+    openbox) e2e__start openbox --sm-disable >"$log" 2>&1 ;;
+    xfwm4) e2e__start xfwm4 --compositor=off --sm-client-disable >"$log" 2>&1 ;;
+    # Without compositing: no OpenGL on a software display, and no effects that animate a move.
+    kwin) e2e__start env KWIN_COMPOSE=N kwin_x11 --replace >"$log" 2>&1 ;;
+    mutter) e2e__start mutter --x11 --replace --sm-disable >"$log" 2>&1 ;;
+    marco) e2e__start marco --no-composite --replace --sm-disable >"$log" 2>&1 ;;
+    i3)
+      # A bare configuration: the default one starts the first-run wizard and a status bar.
+      printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' 'focus_follows_mouse no' \
+        >"$E2E_TMP/i3.config"
+      e2e__start i3 -c "$E2E_TMP/i3.config" >"$log" 2>&1
+      ;;
+    fluxbox)
+      # fluxbox keeps its settings in ~/.fluxbox: a home of the test's own.
+      mkdir -p "$E2E_TMP/home"
+      e2e__start env HOME="$E2E_TMP/home" fluxbox >"$log" 2>&1
+      ;;
+    *) e2e_fail "no window manager '$wm'" ;;
+  esac
+  e2e_wait_until 30 e2e__wm_up || e2e_fail "$wm did not come up: $(tail -3 "$log")"
+  [ "$wm" = openbox ] || sleep 1
 }
 
 e2e__find_window() { # the visible top-level named "Brindlex" of the program, in E2E_WID
