@@ -21,6 +21,7 @@ constexpr Integer kMaxSampleRate = 768000;
 constexpr Integer kMaxChannels = 8;
 // A sound is held in memory whole: refuse files that would take more than 128 MiB.
 constexpr sf_count_t kMaxSamples = sf_count_t(64) * 1024 * 1024;
+constexpr qint64 kSilentTailMicroseconds = 250000;
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -133,8 +134,12 @@ void Sound::Play() {
 
   if (!player_) player_ = std::make_unique<Player>();
   player_->Release();
-  player_->buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(samples_.data()),
-                                                  qsizetype(samples_.size() * 2)));
+  // A tail of silence: Qt 6.4's PulseAudio output goes idle once the last byte is handed to the
+  // server, and stopping then drops what the server holds; nor does a sound shorter than the
+  // server's prebuffer ever start. The tail, longer than that buffer, is what gets dropped.
+  QByteArray data(reinterpret_cast<const char*>(samples_.data()), qsizetype(samples_.size() * 2));
+  data.append(QByteArray(qsizetype(format.bytesForDuration(kSilentTailMicroseconds)), '\0'));
+  player_->buffer.setData(data);
   if (!player_->buffer.open(QIODevice::ReadOnly)) return;
   auto* sink = new QAudioSink(device, format, QCoreApplication::instance());
   player_->sink = sink;
