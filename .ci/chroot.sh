@@ -89,7 +89,7 @@ chroot_mounts() {
 # Ends every process whose root is ROOT (TERM, then KILL after 5 s), then unmounts everything at
 # or under it, lazily where a plain unmount fails. Fails if a mount is left.
 chroot_unmount() {
-  local root pids pid link tries
+  local root pids pid link tries i alive
   root=$(realpath -m "$1")
   for tries in 1 2; do
     pids=()
@@ -102,7 +102,11 @@ chroot_unmount() {
     if [ "$tries" -eq 1 ]; then
       kill -TERM "${pids[@]}" 2>/dev/null || true
       for ((i = 0; i < 50; i++)); do
-        kill -0 "${pids[@]}" 2>/dev/null || break
+        alive=0
+        for pid in "${pids[@]}"; do
+          if [ -e "/proc/$pid" ]; then alive=1; fi
+        done
+        [ "$alive" -eq 1 ] || break
         sleep 0.1
       done
     else
