@@ -11,7 +11,7 @@
 namespace capture {
 
 WarmOwner::WarmOwner(Display* display, int listener)
-    : owner_(display, "image/bmp"), grabber_(display), listener_(listener)
+    : owner_(display), grabber_(display), listener_(listener)
 {
 }
 
@@ -27,8 +27,8 @@ bool WarmOwner::start()
 
 bool WarmOwner::capture()
 {
-    // The buffer on the clipboard now, unless a reader is still taking it; then the other one,
-    // whose readers (two pictures behind) are given up.
+    // The buffer on the clipboard now, unless a reader is still taking it or its PNG is being
+    // made; then the other one, whose readers and PNG (two pictures behind) are given up.
     std::size_t slot = current_;
     if (pictures_[slot] && owner_.uses(pictures_[slot]->bytes())) {
         slot = 1 - current_;
@@ -37,7 +37,7 @@ bool WarmOwner::capture()
     }
     grabber_.grab(pictures_[slot]);
     current_ = slot;
-    return owner_.acquire(pictures_[slot]->bytes());
+    return owner_.acquire(*pictures_[slot]);
 }
 
 void WarmOwner::serve()
@@ -50,12 +50,12 @@ void WarmOwner::serve()
             return;
         if (owner_.flushAndCheck())
             continue;
-        pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener_, POLLIN, 0}};
-        if (poll(p, listener_ >= 0 ? 2 : 1, owner_.msToNextDeadline()) < 0 && errno != EINTR)
+        pollfd p[3] = {{owner_.connection(), POLLIN, 0}, {owner_.pngNotifier(), POLLIN, 0}, {listener_, POLLIN, 0}};
+        if (poll(p, listener_ >= 0 ? 3 : 2, owner_.msToNextDeadline()) < 0 && errno != EINTR)
             return;
         if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return;  // the server has gone
-        if (listener_ >= 0 && (p[1].revents & POLLIN))
+        if (listener_ >= 0 && (p[2].revents & POLLIN))
             serveRequests();
     }
 }
