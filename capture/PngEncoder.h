@@ -8,9 +8,9 @@
 namespace capture {
 
 // PNG for pasting, where speed counts and size does not: 8-bit RGB, rows unfiltered, zlib at
-// level 0 (stored). Level 1 is as fast on a plain desktop and far smaller, but five to ten
-// times slower on a photograph or video (see bench/README.md); level 0 takes the same time
-// whatever the screen shows.
+// level 0 (stored). Level 1 shrinks a plain desktop to a few per cent and so hands it over
+// sooner, but a screen showing a photograph or video then takes seven times as long as the BMP
+// (bench/README.md); level 0 takes about 1.5 times the BMP whatever the screen shows.
 constexpr int kPngLevel = 0;
 
 enum class PngOutcome { Written, Stopped, Failed };
