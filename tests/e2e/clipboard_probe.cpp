@@ -10,12 +10,13 @@
 //       then reads it; prints the read's milliseconds
 //   clipboard_probe owners <seconds>
 //       only counts the new owners of the clipboard for <seconds>; prints "pictures N"
-//   clipboard_probe manager <seconds>
+//   clipboard_probe manager <seconds> [<x> <y> <RRGGBB>]
 //       does what a clipboard manager that keeps every picture does, for <seconds>: at each new
 //       owner of the clipboard (each capture) asks for TARGETS, then for image/png to its last
 //       byte, while captures go on (those that came meanwhile are counted, and the newest is
 //       fetched); prints "pictures N" (owners seen), "fetched N", "refused N"; fails when what
-//       it fetched is not a PNG of the screen's size
+//       it fetched is not a PNG of the screen's size, or, given a point and a colour, when
+//       libpng decodes it to another colour there
 //   clipboard_probe after-loss
 //       starts a transfer it never finishes (so the owner lives on), takes the clipboard, then
 //       asks the owner it took it from; fails when that owner hands anything over
@@ -24,6 +25,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <png.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -230,7 +232,27 @@ bool isScreenPng(const std::vector<unsigned char>& png) {
          int(big(20)) == DisplayHeight(display, DefaultScreen(display));
 }
 
-int manager(int seconds, bool fetch) {
+// The colour at (x, y) of a PNG, decoded by libpng, as RRGGBB; empty when it does not decode.
+std::string pngColourAt(const std::vector<unsigned char>& bytes, int x, int y) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return "";
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return "";
+  if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return "";
+  char text[7];
+  const unsigned char* p = &pixels[(std::size_t(y) * image.width + std::size_t(x)) * 3];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", p[0], p[1], p[2]);
+  return text;
+}
+
+struct Expected {
+  int x = -1, y = -1;
+  std::string colour;
+};
+
+int manager(int seconds, bool fetch, const Expected& expected = {}) {
   open();
   int errorBase;
   if (!XFixesQueryExtension(display, &fixesEvent, &errorBase)) fail("the server has no XFixes");
@@ -262,6 +284,11 @@ int manager(int seconds, bool fetch) {
     }
     if (!isScreenPng(picture))
       fail("fetched " + std::to_string(picture.size()) + " bytes that are no PNG of the screen");
+    if (!expected.colour.empty()) {
+      const std::string colour = pngColourAt(picture, expected.x, expected.y);
+      if (colour != expected.colour)
+        fail("the PNG shows \"" + colour + "\" at " + std::to_string(expected.x) + "," + std::to_string(expected.y));
+    }
     ++fetched;
   }
   std::printf("pictures %ld\n", ownersSeen);
@@ -308,11 +335,13 @@ int main(int argc, char** argv) {
   if (mode == "flood" && (argc == 3 || argc == 4)) return flood(std::atoi(argv[2]), argc == 4 ? argv[3] : "image/bmp");
   if (mode == "owners" && argc == 3) return manager(std::atoi(argv[2]), false);
   if (mode == "manager" && argc == 3) return manager(std::atoi(argv[2]), true);
+  if (mode == "manager" && argc == 6)
+    return manager(std::atoi(argv[2]), true, {std::atoi(argv[3]), std::atoi(argv[4]), argv[5]});
   if (mode == "after-loss" && argc == 2) return afterLoss();
   if (mode == "ask" && argc == 3) return ask(argv[2]);
   if (mode == "listen" && argc == 3) return listenAs(argv[2]);
   std::fprintf(stderr,
-               "usage: clipboard_probe captures TOOL N | flood N [TARGET] | owners SECONDS | manager SECONDS | after-loss | ask NAME | "
+               "usage: clipboard_probe captures TOOL N | flood N [TARGET] | owners SECONDS | manager SECONDS [X Y RRGGBB] | after-loss | ask NAME | "
                "listen NAME\n");
   return 2;
 }
