@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     }
     std::remove(file.c_str());
     const double b = median(bmp), f = median(firstPng);
-    std::printf("| %dx%d | %s | %.1f | %.1f | %.1f | %.2fx | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+    std::printf("| %dx%d | %s | %.1f | %.1f | %.1f | %.2fx | %.1f | %.1f | %.1f | %.2f | %.1f |\n",
                 DisplayWidth(display, 0), DisplayHeight(display, 0), argv[2], b, f, median(againPng), f / b,
                 double(bmpBytes) / 1e6, double(pngBytes) / 1e6, median(xclip), double(maimBytes) / 1e6, median(maim));
     XCloseDisplay(display);
