@@ -4,7 +4,7 @@
 # (a transfer in pieces, and rows that BMP pads); the same bytes when asked again; the new screen
 # after the next capture, also when that capture comes while the PNG is being made; TARGETS offers
 # it with the history hints, whose values are what clipboard managers look for; a GTK 3 program
-# pastes the picture.
+# pastes the picture; the owner ends when another client takes the clipboard while it makes a PNG.
 # Usage: test_capture_png.sh <bundle dir>
 set -euo pipefail
 
@@ -117,5 +117,21 @@ for round in 1 2 3; do
   png_of_clipboard "$work/after.png"
   png_same_as_pattern "$work/after.png" || fail "the PNG after the capture is not the new screen (round $round)"
 done
+
+# --- Another client takes the clipboard while the PNG is being made: the request gets the whole
+# picture or a refusal, and the owner ends all the same. -----------------------------------------
+owner=$(display_processes "$DISPLAY" screencapture)
+[ -n "$owner" ] || fail "no owner on the 3840x2160 screen"
+capture
+timeout 10 xclip -selection clipboard -t image/png -o >"$work/lost.png" 2>/dev/null &
+reader=$!
+sleep 0.02
+take_clipboard_with_text "taken"
+if wait "$reader"; then
+  png_same_as_pattern "$work/lost.png" || fail "the PNG asked for before the clipboard was taken is not the screen"
+else
+  [ $? != 124 ] || fail "the PNG asked for before the clipboard was taken was never answered"
+fi
+wait_for_end "$owner" 3 || fail "the owner $owner still runs after the clipboard was taken while its PNG was made"
 
 echo "PASS: capture png"
