@@ -18,6 +18,10 @@ WarmOwner::WarmOwner(Display* display, int listener)
 WarmOwner::~WarmOwner()
 {
     stopListening();
+    // A PNG may still be being made from a picture: stopped before the pictures go.
+    for (const auto& picture : pictures_)
+        if (picture)
+            owner_.abandon(picture->bytes());
 }
 
 bool WarmOwner::start()

@@ -55,7 +55,7 @@ png_same_as_pattern "$work/a.png" || fail "the 1024x768 PNG differs from the scr
 png_of_clipboard "$work/again.png"
 cmp -s "$work/a.png" "$work/again.png" || fail "a second request for the same picture got other bytes"
 
-[ "$(clipboard -t TARGETS | sort | tr '\n' ' ')" = \
+[ "$(clipboard -t TARGETS | LC_ALL=C sort | tr '\n' ' ')" = \
   "TARGETS TIMESTAMP application/x-copyq-hidden image/bmp image/png x-kde-passwordManagerHint " ] ||
   fail "targets are $(clipboard -t TARGETS | tr '\n' ' ')"
 [ "$(clipboard -t x-kde-passwordManagerHint)" = secret ] ||
