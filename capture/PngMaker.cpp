@@ -142,9 +142,10 @@ void PngMaker::work()
         const PngOutcome outcome = writePng(*next->picture, next->png, next->stop);
         lock.lock();
         next->making = false;
+        // letGo() may wait for it, also when it was asked to stop too late to stop.
+        letGo_.notify_all();
         if (outcome == PngOutcome::Stopped) {
             next->state = State::Absent;  // letGo() removes it
-            letGo_.notify_all();
             continue;
         }
         next->state = outcome == PngOutcome::Written ? State::Made : State::Failed;

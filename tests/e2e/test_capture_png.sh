@@ -41,9 +41,11 @@ for y in range(height):
 EOF
 }
 
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
+
 png_of_clipboard() {  # <file>
   clipboard -t image/png >"$1"
-  [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "image/png gave no PNG"
+  is_png "$1" || fail "image/png gave no PNG"
 }
 
 # --- A picture larger than one piece: every pixel, the same bytes again, the targets. ----------
@@ -119,7 +121,8 @@ for round in 1 2 3; do
 done
 
 # --- Another client takes the clipboard while the PNG is being made: the request gets the whole
-# picture or a refusal, and the owner ends all the same. -----------------------------------------
+# picture or a refusal (or, when it comes late, the new owner's text: xclip hands that over
+# whatever it is asked for), and the owner ends all the same. -------------------------------------
 owner=$(display_processes "$DISPLAY" screencapture)
 [ -n "$owner" ] || fail "no owner on the 3840x2160 screen"
 capture
@@ -127,10 +130,11 @@ timeout 10 xclip -selection clipboard -t image/png -o >"$work/lost.png" 2>/dev/n
 reader=$!
 sleep 0.02
 take_clipboard_with_text "taken"
-if wait "$reader"; then
+status=0
+wait "$reader" || status=$?
+[ "$status" != 124 ] || fail "the PNG asked for before the clipboard was taken was never answered"
+if [ "$status" = 0 ] && is_png "$work/lost.png"; then
   png_same_as_pattern "$work/lost.png" || fail "the PNG asked for before the clipboard was taken is not the screen"
-else
-  [ $? != 124 ] || fail "the PNG asked for before the clipboard was taken was never answered"
 fi
 wait_for_end "$owner" 3 || fail "the owner $owner still runs after the clipboard was taken while its PNG was made"
 
