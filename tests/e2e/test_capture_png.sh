@@ -4,7 +4,8 @@
 # (a transfer in pieces, and rows that BMP pads); the same bytes when asked again; the new screen
 # after the next capture, also when that capture comes while the PNG is being made; TARGETS offers
 # it with the history hints, whose values are what clipboard managers look for; a GTK 3 program
-# pastes the picture; the owner ends when another client takes the clipboard while it makes a PNG.
+# pastes the picture; a capture two pictures ahead stops the making of a PNG and the next still
+# comes; the owner ends when another client takes the clipboard while it makes a PNG.
 # Usage: test_capture_png.sh <bundle dir>
 set -euo pipefail
 
@@ -119,6 +120,33 @@ for round in 1 2 3; do
   png_of_clipboard "$work/after.png"
   png_same_as_pattern "$work/after.png" || fail "the PNG after the capture is not the new screen (round $round)"
 done
+
+# --- Two pictures ahead while a PNG is being made: the capture takes its buffer back and stops the
+# making (the one waiting for it is refused); the next PNG still comes, whole. Random pixels make
+# each PNG take long enough for the captures to come while it is made. ----------------------------
+show_pattern 3840 2160
+for round in $(seq 8); do
+  capture
+  timeout 10 xclip -selection clipboard -t image/png -o >"$work/first.png" 2>/dev/null &
+  first=$!
+  sleep 0.01
+  capture
+  clipboard -t image/png >"$work/second.png" &
+  second=$!
+  sleep 0.01
+  capture
+  wait "$second" || fail "the PNG of the picture before the last did not come (round $round)"
+  status=0
+  wait "$first" || status=$?
+  [ "$status" != 124 ] || fail "the PNG two pictures behind was never answered (round $round)"
+  for got in first second; do
+    if [ -s "$work/$got.png" ]; then
+      png_same_as_pattern "$work/$got.png" || fail "the $got PNG is not the screen (round $round)"
+    fi
+  done
+done
+png_of_clipboard "$work/last.png"
+png_same_as_pattern "$work/last.png" || fail "the PNG after the rounds is not the screen"
 
 # --- Another client takes the clipboard while the PNG is being made: the request gets the whole
 # picture or a refusal (or, when it comes late, the new owner's text: xclip hands that over
