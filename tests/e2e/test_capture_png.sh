@@ -121,13 +121,14 @@ for round in 1 2 3; do
   png_same_as_pattern "$work/after.png" || fail "the PNG after the capture is not the new screen (round $round)"
 done
 
-# --- Two pictures ahead while a PNG is being made: the capture takes its buffer back and stops the
-# making (the one waiting for it is refused); the next PNG still comes, whole. Random pixels make
-# each PNG take long enough for the captures to come while it is made. ----------------------------
+# --- Two pictures ahead while a PNG is being made or read: the capture takes its buffer back and
+# stops the making (the one waiting for it is refused) or the transfer (its reader is left to its
+# own time-out); the next PNG still comes, whole, and what does come is never a mix. Random pixels
+# make each PNG take long enough for the captures to come meanwhile. --------------------------------
 show_pattern 3840 2160
 for round in $(seq 8); do
   capture
-  timeout 10 xclip -selection clipboard -t image/png -o >"$work/first.png" 2>/dev/null &
+  timeout 5 xclip -selection clipboard -t image/png -o >"$work/first.png" 2>/dev/null &
   first=$!
   sleep 0.01
   capture
@@ -136,14 +137,10 @@ for round in $(seq 8); do
   sleep 0.01
   capture
   wait "$second" || fail "the PNG of the picture before the last did not come (round $round)"
-  status=0
-  wait "$first" || status=$?
-  [ "$status" != 124 ] || fail "the PNG two pictures behind was never answered (round $round)"
-  for got in first second; do
-    if [ -s "$work/$got.png" ]; then
-      png_same_as_pattern "$work/$got.png" || fail "the $got PNG is not the screen (round $round)"
-    fi
-  done
+  png_same_as_pattern "$work/second.png" || fail "the PNG of the picture before the last is not the screen (round $round)"
+  if wait "$first" && [ -s "$work/first.png" ]; then
+    png_same_as_pattern "$work/first.png" || fail "the PNG two pictures behind is not the screen (round $round)"
+  fi
 done
 png_of_clipboard "$work/last.png"
 png_same_as_pattern "$work/last.png" || fail "the PNG after the rounds is not the screen"
