@@ -10,6 +10,10 @@
 //     picture into the server, read one pixel); and the pipelines a user would otherwise script,
 //     `scrot` + `xclip` and `maim -u | xclip`, each followed by the same fw::Clipboard picture,
 //     pixel and colour text; with the ratios.
+//   readouts_bench <bundle folder> run [seconds]
+//     The readouts as the program runs them: the window's own timer, every 100 ms, for that long
+//     (default 25), with the pointer in the last rows of the screen. Prints nothing: the ticks
+//     are counted from outside, as new owners of the clipboard (run_manager_bench.sh).
 //   readouts_bench <bundle folder> soak [ticks]
 //     Ticks at full speed (the event loop runs between ticks, as it does between timer events) and
 //     prints "key value" lines: after tick 100 and after the last, the resident memory, the X
@@ -294,15 +298,23 @@ int Soak(MainWindow& window, int ticks) {
   return 0;
 }
 
+int Run(MainWindow& window, int seconds) {
+  QCursor::setPos(InTheLastRows(QGuiApplication::primaryScreen()->geometry().size()));
+  window.KeyTimer()->SetRunMode(2);
+  Idle(seconds * 1000);
+  window.KeyTimer()->SetRunMode(0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || (std::string(argv[2]) != "bench" && std::string(argv[2]) != "soak")) {
-    std::fprintf(stderr, "usage: readouts_bench <bundle folder> bench|soak [count]\n");
+  const std::string mode = argc > 2 ? argv[2] : "";
+  if (mode != "bench" && mode != "run" && mode != "soak") {
+    std::fprintf(stderr, "usage: readouts_bench <bundle folder> bench|run|soak [count]\n");
     return 2;
   }
-  const std::string mode = argv[2];
-  const int count = argc > 3 ? std::max(1, std::atoi(argv[3])) : (mode == "bench" ? 50 : 3000);
+  const int count = argc > 3 ? std::max(1, std::atoi(argv[3])) : (mode == "bench" ? 50 : mode == "run" ? 25 : 3000);
 
   fw::SetBundleService(std::make_unique<fw::FixedBundleService>(std::string(argv[1]) + "/bin"));
 
@@ -336,7 +348,7 @@ int main(int argc, char** argv) {
   QCursor::setPos(NearTheTop(size));
   Idle(300);
 
-  const int status = mode == "bench" ? Bench(*window, count) : Soak(*window, count);
+  const int status = mode == "bench" ? Bench(*window, count) : mode == "run" ? Run(*window, count) : Soak(*window, count);
   patches.clear();
   window = nullptr;
   fw::RuntimePerformFinalizers();

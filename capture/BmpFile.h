@@ -22,6 +22,7 @@ public:
     int height() const { return height_; }
     // Where the picture's row y (0 = top) goes: width() pixels of B, G, R.
     unsigned char* row(int y) { return bytes_ + kHeaderSize + std::size_t(y) * rowBytes_; }
+    const unsigned char* row(int y) const { return bytes_ + kHeaderSize + std::size_t(y) * rowBytes_; }
     std::span<const unsigned char> bytes() const { return {bytes_, size_}; }
 
     static constexpr std::size_t kHeaderSize = 14 + 40;  // file header + BITMAPINFOHEADER

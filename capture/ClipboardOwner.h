@@ -1,5 +1,8 @@
 #pragma once
 
+#include "capture/BmpFile.h"
+#include "capture/PngMaker.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -10,27 +13,30 @@
 
 namespace capture {
 
-// Owns the CLIPBOARD selection with one piece of data of one type, and hands it to whoever asks
-// (ICCCM): the targets TARGETS, TIMESTAMP and the data's own type, the data in pieces (INCR)
-// when it is larger than one piece. Once another client has taken the clipboard it answers no
-// new request; its owner is then to end, transfers under way or not.
+// Owns the CLIPBOARD selection with a picture of the screen, and hands it to whoever asks
+// (ICCCM): as image/bmp, as image/png (made when first asked for, off this thread; the request
+// is answered once it is made), the hints that keep it out of clipboard managers' histories, and
+// TARGETS and TIMESTAMP; data larger than one piece goes in pieces (INCR). Once another client
+// has taken the clipboard it answers no new request; its owner is then to end, transfers under
+// way or not.
 class ClipboardOwner {
 public:
     // Creates the owner's window (one round trip, for the atoms).
-    ClipboardOwner(Display* display, const char* type);
+    explicit ClipboardOwner(Display* display);
     ~ClipboardOwner();
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
-    // Takes the clipboard for this data with a fresh timestamp, also when we own it already.
-    // The data must stay as it is while uses() says so. True once the server has confirmed
-    // that we own it.
-    bool acquire(std::span<const unsigned char> data);
+    // Takes the clipboard for this picture, whose content is new, with a fresh timestamp, also
+    // when we own it already. The picture must stay as it is while uses() says so. True once the
+    // server has confirmed that we own it.
+    bool acquire(const BmpFile& picture);
 
-    // Whether a transfer under way still reads from this data.
-    bool uses(std::span<const unsigned char> data) const;
-    // Gives up the transfers that read from this data.
-    void abandon(std::span<const unsigned char> data);
+    // Whether a transfer under way, a request waiting for its PNG, or the making of its PNG still
+    // reads from this picture (its bytes) or from its PNG.
+    bool uses(std::span<const unsigned char> picture) const;
+    // Gives up all of those: transfers end, waiting requests are refused, the PNG is let go.
+    void abandon(std::span<const unsigned char> picture);
 
     // Handles every event that has arrived and gives up stalled transfers; never blocks.
     void dispatch();
@@ -38,6 +44,9 @@ public:
     // on the connection would not see.
     bool flushAndCheck();
     int connection() const { return ConnectionNumber(display_); }
+    // Readable when a PNG that requests wait for is made: poll it beside connection(), then
+    // dispatch().
+    int pngNotifier() const { return pngs_.notifier(); }
     // How long a poll() may sleep before a stalled transfer must be given up; -1 for ever.
     int msToNextDeadline() const;
 
@@ -48,7 +57,8 @@ public:
     // ones made a 25 MB transfer to Qt a third slower.
     static constexpr std::size_t kPiece = std::size_t(2) << 20;
     // Transfers kept at once. A flood of requests (say, naming windows that do not exist) then
-    // costs the oldest transfer its place, not our memory or time.
+    // costs the oldest transfer its place, not our memory or time. As many requests may wait for
+    // a PNG; beyond that the oldest is refused.
     static constexpr std::size_t kMaxTransfers = 1024;
 
 private:
@@ -64,15 +74,29 @@ private:
     };
     struct Transfer {
         std::span<const unsigned char> data;
-        std::size_t offset = 0;  // bytes already handed over
+        Atom type;
+        const unsigned char* picture;  // the BMP bytes of the picture it hands over, in either form
+        std::size_t offset = 0;        // bytes already handed over
         Clock::time_point deadline;
+    };
+    // A request for the PNG of a picture that is being made.
+    struct Waiting {
+        XSelectionRequestEvent request;
+        Atom property;
+        const unsigned char* picture;
     };
 
     Time serverTime();
+    bool inUse(const unsigned char* picture) const;
     void handle(XEvent& event);
     void answer(const XSelectionRequestEvent& request);
     bool convert(Window requestor, Atom target, Atom property);
-    void sendData(Window requestor, Atom property);
+    void reply(const XSelectionRequestEvent& request, Atom property);
+    void wait(const XSelectionRequestEvent& request, Atom property);
+    void deliver(const unsigned char* picture);
+    void refuseWaiting(const unsigned char* picture);
+    void sendData(Window requestor, Atom property, std::span<const unsigned char> data, Atom type,
+                  const unsigned char* picture);
     void advance(Key key, Transfer& transfer);
     void expire();
     void evictOldest();
@@ -81,9 +105,11 @@ private:
 
     Display* display_;
     Window window_;
-    Atom clipboard_, targets_, timestamp_, incr_, type_;
+    Atom clipboard_, targets_, timestamp_, incr_, bmp_, png_, passwordHint_, copyqHidden_;
     Time ownedSince_ = CurrentTime;
-    std::span<const unsigned char> data_;
+    const BmpFile* picture_ = nullptr;
+    PngMaker pngs_;
+    std::deque<Waiting> waiting_;
     std::size_t piece_;
     bool lost_ = false;
     std::unordered_map<Key, Transfer, KeyHash> transfers_;

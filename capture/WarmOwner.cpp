@@ -11,7 +11,7 @@
 namespace capture {
 
 WarmOwner::WarmOwner(Display* display, Listener listener)
-    : owner_(display, "image/bmp"),
+    : owner_(display),
       grabber_(display),
       listener_(std::move(listener)),
       defaultScreen_(DefaultScreen(display)),
@@ -22,6 +22,10 @@ WarmOwner::WarmOwner(Display* display, Listener listener)
 WarmOwner::~WarmOwner()
 {
     stopListening(listener_);
+    // A PNG may still be being made from a picture: stopped before the pictures go.
+    for (const auto& picture : pictures_)
+        if (picture)
+            owner_.abandon(picture->bytes());
 }
 
 bool WarmOwner::start()
@@ -31,8 +35,8 @@ bool WarmOwner::start()
 
 bool WarmOwner::capture(int screen)
 {
-    // The buffer on the clipboard now, unless a reader is still taking it; then the other one,
-    // whose readers (two pictures behind) are given up.
+    // The buffer on the clipboard now, unless a reader is still taking it or its PNG is being
+    // made; then the other one, whose readers and PNG (two pictures behind) are given up.
     std::size_t slot = current_;
     if (pictures_[slot] && owner_.uses(pictures_[slot]->bytes())) {
         slot = 1 - current_;
@@ -41,7 +45,7 @@ bool WarmOwner::capture(int screen)
     }
     grabber_.grab(pictures_[slot], screen);
     current_ = slot;
-    return owner_.acquire(pictures_[slot]->bytes());
+    return owner_.acquire(*pictures_[slot]);
 }
 
 void WarmOwner::serve()
@@ -53,12 +57,12 @@ void WarmOwner::serve()
         if (owner_.flushAndCheck())
             continue;
         const int listener = listener_.fd;
-        pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener, POLLIN, 0}};
-        if (poll(p, listener >= 0 ? 2 : 1, owner_.msToNextDeadline()) < 0 && errno != EINTR)
+        pollfd p[3] = {{owner_.connection(), POLLIN, 0}, {owner_.pngNotifier(), POLLIN, 0}, {listener, POLLIN, 0}};
+        if (poll(p, listener >= 0 ? 3 : 2, owner_.msToNextDeadline()) < 0 && errno != EINTR)
             return;
         if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return;  // the server has gone
-        if (listener >= 0 && (p[1].revents & POLLIN))
+        if (listener >= 0 && (p[2].revents & POLLIN))
             serveRequests();
     }
 }

@@ -5,9 +5,18 @@
 //   clipboard_probe captures <screencapture> <count>
 //       runs the command <count> times, each followed at once by a read of the picture; fails
 //       when a command fails, a picture is not the screen's size, or a read takes over 1 s
-//   clipboard_probe flood <count>
-//       sends <count> requests for the picture naming windows that do not exist, then reads
-//       the picture; prints the read's milliseconds
+//   clipboard_probe flood <count> [target (default image/bmp)]
+//       sends <count> requests for the picture in that form naming windows that do not exist,
+//       then reads it; prints the read's milliseconds
+//   clipboard_probe owners <seconds>
+//       only counts the new owners of the clipboard for <seconds>; prints "pictures N"
+//   clipboard_probe manager <seconds> [<x> <y> <RRGGBB>]
+//       does what a clipboard manager that keeps every picture does, for <seconds>: at each new
+//       owner of the clipboard (each capture) asks for TARGETS, then for image/png to its last
+//       byte, while captures go on (those that came meanwhile are counted, and the newest is
+//       fetched); prints "pictures N" (owners seen), "fetched N", "refused N"; fails when what
+//       it fetched is not a PNG of the screen's size, or, given a point and a colour, when
+//       libpng decodes it to another colour there
 //   clipboard_probe stall
 //       starts a transfer it never finishes, takes the clipboard, prints "taken" and waits to be
 //       ended, holding the transfer as a stalled reader would
@@ -18,6 +27,8 @@
 // A socket is a path when it starts with "/", else a name in the abstract namespace.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <png.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -41,7 +52,9 @@ using Clock = std::chrono::steady_clock;
 
 Display* display;
 Window window;
-Atom clipboard, bmp, incr, slot;
+Atom clipboard, bmp, incr, targets, slot;
+int fixesEvent = -1;  // the first XFixes event, once watching the clipboard's owner
+long ownersSeen = 0;  // XFixes selection notifies that came
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "clipboard_probe: %s\n", why.c_str());
@@ -53,6 +66,10 @@ bool waitFor(int type, XEvent& event, Clock::time_point deadline) {
   for (;;) {
     while (XPending(display)) {
       XNextEvent(display, &event);
+      if (fixesEvent >= 0 && event.type == fixesEvent + XFixesSelectionNotify) {
+        ++ownersSeen;
+        continue;
+      }
       if (event.type == type && event.xany.window == window) return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -77,10 +94,10 @@ std::vector<unsigned char> takeProperty(Atom& type) {
   return bytes;
 }
 
-// The clipboard's picture, INCR or not; empty when there is none within the time.
-std::vector<unsigned char> readPicture(std::chrono::milliseconds within) {
+// The clipboard's content in that form, INCR or not; empty when there is none within the time.
+std::vector<unsigned char> readForm(Atom target, std::chrono::milliseconds within) {
   const auto deadline = Clock::now() + within;
-  XConvertSelection(display, clipboard, bmp, slot, window, CurrentTime);
+  XConvertSelection(display, clipboard, target, slot, window, CurrentTime);
   XEvent event;
   if (!waitFor(SelectionNotify, event, deadline) || event.xselection.property == None) return {};
   Atom type;
@@ -104,8 +121,11 @@ void open() {
   clipboard = XInternAtom(display, "CLIPBOARD", False);
   bmp = XInternAtom(display, "image/bmp", False);
   incr = XInternAtom(display, "INCR", False);
+  targets = XInternAtom(display, "TARGETS", False);
   slot = XInternAtom(display, "PROBE", False);
 }
+
+std::vector<unsigned char> readPicture(std::chrono::milliseconds within) { return readForm(bmp, within); }
 
 int captures(const char* tool, int count) {
   open();
@@ -137,8 +157,9 @@ int captures(const char* tool, int count) {
   return 0;
 }
 
-int flood(int count) {
+int flood(int count, const char* form) {
   open();
+  const Atom target = XInternAtom(display, form, False);
   const Window owner = XGetSelectionOwner(display, clipboard);
   if (owner == None) fail("nobody owns the clipboard");
   for (int i = 0; i < count; ++i) {
@@ -147,14 +168,14 @@ int flood(int count) {
     request.xselectionrequest.owner = owner;
     request.xselectionrequest.requestor = XAllocID(display);  // an id no window has
     request.xselectionrequest.selection = clipboard;
-    request.xselectionrequest.target = bmp;
+    request.xselectionrequest.target = target;
     request.xselectionrequest.property = slot;
     request.xselectionrequest.time = CurrentTime;
     XSendEvent(display, owner, False, NoEventMask, &request);
   }
   XSync(display, False);
   const auto start = Clock::now();
-  if (readPicture(std::chrono::seconds(60)).empty()) fail("no picture after the flood");
+  if (readForm(target, std::chrono::seconds(60)).empty()) fail("no picture after the flood");
   std::printf("%.0f\n", std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   return 0;
 }
@@ -182,6 +203,85 @@ int stall() {
   std::printf("taken\n");
   std::fflush(stdout);
   pause();
+  return 0;
+}
+
+// A PNG of the screen's size: the signature, the header's size, and the end chunk last.
+bool isScreenPng(const std::vector<unsigned char>& png) {
+  static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static const unsigned char end[] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  if (png.size() < 45 || std::memcmp(png.data(), signature, 8) != 0 ||
+      std::memcmp(png.data() + png.size() - 8, end, 8) != 0)
+    return false;
+  const auto big = [&](std::size_t at) {
+    return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 |
+           png[at + 3];
+  };
+  return int(big(16)) == DisplayWidth(display, DefaultScreen(display)) &&
+         int(big(20)) == DisplayHeight(display, DefaultScreen(display));
+}
+
+// The colour at (x, y) of a PNG, decoded by libpng, as RRGGBB; empty when it does not decode.
+std::string pngColourAt(const std::vector<unsigned char>& bytes, int x, int y) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return "";
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return "";
+  if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return "";
+  char text[7];
+  const unsigned char* p = &pixels[(std::size_t(y) * image.width + std::size_t(x)) * 3];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", p[0], p[1], p[2]);
+  return text;
+}
+
+struct Expected {
+  int x = -1, y = -1;
+  std::string colour;
+};
+
+int manager(int seconds, bool fetch, const Expected& expected = {}) {
+  open();
+  int errorBase;
+  if (!XFixesQueryExtension(display, &fixesEvent, &errorBase)) fail("the server has no XFixes");
+  XFixesSelectSelectionInput(display, DefaultRootWindow(display), clipboard, XFixesSetSelectionOwnerNotifyMask);
+  const Atom png = XInternAtom(display, "image/png", False);
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  long fetched = 0, refused = 0, handled = 0;
+  while (Clock::now() < end) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == fixesEvent + XFixesSelectionNotify) ++ownersSeen;
+    }
+    if (ownersSeen == handled || !fetch) {
+      handled = ownersSeen;
+      pollfd p{ConnectionNumber(display), POLLIN, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    handled = ownersSeen;
+    const std::vector<unsigned char> list = readForm(targets, std::chrono::seconds(10));
+    const Atom* offered = reinterpret_cast<const Atom*>(list.data());
+    const Atom* offeredEnd = offered + list.size() / sizeof(Atom);
+    std::vector<unsigned char> picture;
+    if (std::find(offered, offeredEnd, png) != offeredEnd) picture = readForm(png, std::chrono::seconds(10));
+    if (picture.empty()) {
+      ++refused;
+      continue;
+    }
+    if (!isScreenPng(picture))
+      fail("fetched " + std::to_string(picture.size()) + " bytes that are no PNG of the screen");
+    if (!expected.colour.empty()) {
+      const std::string colour = pngColourAt(picture, expected.x, expected.y);
+      if (colour != expected.colour)
+        fail("the PNG shows \"" + colour + "\" at " + std::to_string(expected.x) + "," + std::to_string(expected.y));
+    }
+    ++fetched;
+  }
+  std::printf("pictures %ld\n", ownersSeen);
+  if (fetch) std::printf("fetched %ld\nrefused %ld\n", fetched, refused);
   return 0;
 }
 
@@ -231,10 +331,16 @@ int listenAs(const char* name) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "captures" && argc == 4) return captures(argv[2], std::atoi(argv[3]));
-  if (mode == "flood" && argc == 3) return flood(std::atoi(argv[2]));
+  if (mode == "flood" && (argc == 3 || argc == 4)) return flood(std::atoi(argv[2]), argc == 4 ? argv[3] : "image/bmp");
+  if (mode == "owners" && argc == 3) return manager(std::atoi(argv[2]), false);
+  if (mode == "manager" && argc == 3) return manager(std::atoi(argv[2]), true);
+  if (mode == "manager" && argc == 6)
+    return manager(std::atoi(argv[2]), true, {std::atoi(argv[3]), std::atoi(argv[4]), argv[5]});
   if (mode == "stall" && argc == 2) return stall();
   if (mode == "ask" && argc == 3) return ask(argv[2]);
   if (mode == "listen" && argc == 3) return listenAs(argv[2]);
-  std::fprintf(stderr, "usage: clipboard_probe captures TOOL N | flood N | stall | ask SOCKET | listen SOCKET\n");
+  std::fprintf(stderr,
+               "usage: clipboard_probe captures TOOL N | flood N [TARGET] | owners SECONDS | manager SECONDS [X Y RRGGBB] | stall | ask SOCKET | "
+               "listen SOCKET\n");
   return 2;
 }

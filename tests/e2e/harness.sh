@@ -292,6 +292,17 @@ e2e_unserved_display() {
   done
 }
 
+# Shows colour A (RRGGBB) in the top half of the root window and colour B in its bottom half, and
+# sets E2E_A_X, E2E_A_Y and E2E_B_Y: a point right of the program's window over each.
+e2e_root_halves() {
+  local right=$((E2E_WIN_X + E2E_WIN_W))
+  ((right + 40 < E2E_SCREEN_W)) || e2e_fail "no room right of the window ($right of $E2E_SCREEN_W)"
+  convert -size "${E2E_SCREEN_W}x$((E2E_SCREEN_H / 2))" "xc:#$1" \
+    -size "${E2E_SCREEN_W}x$((E2E_SCREEN_H - E2E_SCREEN_H / 2))" "xc:#$2" -append "$E2E_TMP/root.png"
+  display -window root "$E2E_TMP/root.png" || true # ends with 1 even when the root shows it
+  E2E_A_X=$((right + 20)) E2E_A_Y=$((E2E_SCREEN_H / 4)) E2E_B_Y=$((E2E_SCREEN_H * 3 / 4))
+}
+
 # Saves a picture of the whole screen as PNG.
 e2e_screenshot() {
   local file=${1:?e2e_screenshot: file}

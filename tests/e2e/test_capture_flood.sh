@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# screencapture's owner under a flood of requests naming windows that do not exist: the work
-# stays in proportion to the requests (no bookkeeping that grows with the square of them), and
-# the owner still hands the picture over afterwards.
+# screencapture's owner under a flood of requests naming windows that do not exist, for its BMP
+# and for its PNG: the work stays in proportion to the requests (no bookkeeping that grows with
+# the square of them), and the owner still hands the picture over afterwards.
 # Usage: test_capture_flood.sh <bundle dir>   (CLIPBOARD_PROBE: the built clipboard_probe)
 set -euo pipefail
 
@@ -23,5 +23,12 @@ before=$(cpu_ticks "$owner")
 timeout 100 "$probe" flood 200000 >/dev/null || fail "no picture after a flood of bogus requests"
 seconds=$((($(cpu_ticks "$owner") - before) / $(getconf CLK_TCK)))
 ((seconds < 10)) || fail "the owner spent $seconds s of processor time on a flood of bogus requests"
+
+# The same for its PNG, made once: the requests that wait for it are bounded in number.
+capture
+before=$(cpu_ticks "$owner")
+timeout 100 "$probe" flood 200000 image/png >/dev/null || fail "no PNG after a flood of bogus requests for it"
+png_seconds=$((($(cpu_ticks "$owner") - before) / $(getconf CLK_TCK)))
+((png_seconds < 10)) || fail "the owner spent $png_seconds s of processor time on a flood of bogus PNG requests"
 wait_for_owners 1 12 || fail "$(owners) owners after the flood"
-echo "PASS: capture flood ($seconds s of the owner's time)"
+echo "PASS: capture flood ($seconds s and $png_seconds s of the owner's time)"

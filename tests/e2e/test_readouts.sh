@@ -29,13 +29,8 @@ e2e_start_app "$1"
 e2e_content_origin
 
 # The root shows colour A in its top half and colour B in its bottom half, right of the window.
-right=$((E2E_WIN_X + E2E_WIN_W))
-((right + 40 < E2E_SCREEN_W)) || e2e_fail "no room right of the window ($right of $E2E_SCREEN_W)"
-convert -size "${E2E_SCREEN_W}x$((E2E_SCREEN_H / 2))" "xc:#$COLOUR_A" \
-  -size "${E2E_SCREEN_W}x$((E2E_SCREEN_H - E2E_SCREEN_H / 2))" "xc:#$COLOUR_B" -append \
-  "$E2E_TMP/root.png"
-display -window root "$E2E_TMP/root.png" || true # ends with 1 even when the root shows it
-ax=$((right + 20)) ay=$((E2E_SCREEN_H / 4)) by=$((E2E_SCREEN_H * 3 / 4))
+e2e_root_halves "$COLOUR_A" "$COLOUR_B"
+ax=$E2E_A_X ay=$E2E_A_Y by=$E2E_B_Y
 
 # Off at start: the labels keep their first texts.
 expect_label "${X_AT[@]}" "0.0" "X at start"

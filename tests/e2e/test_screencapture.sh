@@ -36,7 +36,8 @@ check_error 2 "screencapture: unexpected argument \"shot.png\" $usage" "$tool" -
 start_xvfb 1024x768x24
 show_pattern 1024 768
 capture
-[ "$(clipboard -t TARGETS | sort | tr '\n' ' ')" = "TARGETS TIMESTAMP image/bmp " ] ||
+[ "$(clipboard -t TARGETS | LC_ALL=C sort | tr '\n' ' ')" = \
+  "TARGETS TIMESTAMP application/x-copyq-hidden image/bmp image/png x-kde-passwordManagerHint " ] ||
   fail "targets are $(clipboard -t TARGETS | tr '\n' ' ')"
 [[ "$(clipboard -t TIMESTAMP)" =~ ^[0-9]+$ ]] || fail "TIMESTAMP is not a number"
 clipboard -t image/bmp >"$work/shot.bmp"
