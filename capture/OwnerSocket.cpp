@@ -17,6 +17,7 @@ namespace capture {
 namespace {
 
 constexpr char kAnswer = 'y';
+constexpr char kNoPicture = 'n';
 
 // The abstract address: a leading NUL, then the name, no terminator.
 socklen_t addressOf(const std::string& name, sockaddr_un& address)
@@ -59,8 +60,8 @@ OwnerAnswer askOwner(const std::string& name, int waitMs)
             char byte = 0;
             if (ready == 0)
                 answer = OwnerAnswer::Silent;
-            else if (ready > 0 && read(fd, &byte, 1) == 1 && byte == kAnswer)
-                answer = OwnerAnswer::Done;
+            else if (ready > 0 && read(fd, &byte, 1) == 1 && (byte == kAnswer || byte == kNoPicture))
+                answer = byte == kAnswer ? OwnerAnswer::Done : OwnerAnswer::NoPicture;
             // Else the connection was closed or reset: the owner is ending or could not grab.
         }
     }
@@ -109,15 +110,29 @@ std::vector<int> takeRequests(int listener)
     }
 }
 
-void answerRequests(std::vector<int>& clients)
+namespace {
+
+void answerWith(std::vector<int>& clients, char answer)
 {
     for (const int client : clients) {
         // A client that has gone is no concern of ours.
-        if (send(client, &kAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+        if (send(client, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
         }
         close(client);
     }
     clients.clear();
+}
+
+}  // namespace
+
+void answerRequests(std::vector<int>& clients)
+{
+    answerWith(clients, kAnswer);
+}
+
+void answerNoPicture(std::vector<int>& clients)
+{
+    answerWith(clients, kNoPicture);
 }
 
 }  // namespace capture

@@ -11,12 +11,15 @@ namespace capture {
 // abstract namespace, named for the user and the display, which the owner listens on for as
 // long as it holds the clipboard. A connection is a request for a new picture; the owner
 // answers with one byte once it owns the new picture, or closes the connection when it cannot.
+// Another byte says that it has no picture to give now (a screen cast that has not started), and
+// that a new owner would do no better.
 
 // The socket's name for this user and display (DISPLAY as it is given).
 std::string ownerSocketName(uid_t user, const std::string& display);
 
 enum class OwnerAnswer {
     Done,      // the new picture is on the clipboard
+    NoPicture, // the owner has none to give now
     NoOwner,   // none listens, or the one that did is ending: start a new one
     Stranger,  // the name is held by another user's process
     Silent,    // the owner did not answer in time
@@ -37,5 +40,7 @@ std::vector<int> takeRequests(int listener);
 
 // Tells each client that its picture is owned, and closes its connection.
 void answerRequests(std::vector<int>& clients);
+// Tells each client that there is no picture now, and closes its connection.
+void answerNoPicture(std::vector<int>& clients);
 
 }  // namespace capture

@@ -5,13 +5,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
 namespace capture {
 
-WarmOwner::WarmOwner(Display* display, int listener)
-    : owner_(display, "image/bmp"), grabber_(display), listener_(listener)
+WarmOwner::WarmOwner(Display* display, int listener, std::unique_ptr<ScreenSource> source)
+    : owner_(display, "image/bmp"), source_(std::move(source)), listener_(listener)
 {
 }
 
@@ -20,12 +21,12 @@ WarmOwner::~WarmOwner()
     stopListening();
 }
 
-bool WarmOwner::start()
+WarmOwner::Outcome WarmOwner::start()
 {
     return capture();
 }
 
-bool WarmOwner::capture()
+WarmOwner::Outcome WarmOwner::capture()
 {
     // The buffer on the clipboard now, unless a reader is still taking it; then the other one,
     // whose readers (two pictures behind) are given up.
@@ -35,9 +36,25 @@ bool WarmOwner::capture()
         if (pictures_[slot])
             owner_.abandon(pictures_[slot]->bytes());
     }
-    grabber_.grab(pictures_[slot]);
+    switch (source_->grab(pictures_[slot])) {
+    case ScreenSource::Grab::NotYet:
+        return Outcome::NotYet;
+    case ScreenSource::Grab::Refused:
+        return Outcome::Refused;
+    case ScreenSource::Grab::Taken:
+        break;
+    }
     current_ = slot;
-    return owner_.acquire(pictures_[slot]->bytes());
+    if (!owner_.acquire(pictures_[slot]->bytes()))
+        return Outcome::NotOwned;
+    owned_ = true;
+    return Outcome::Owned;
+}
+
+int WarmOwner::msUntilIdle() const
+{
+    const auto left = lastRequest_ + kIdle - std::chrono::steady_clock::now();
+    return int(std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
 void WarmOwner::serve()
@@ -46,12 +63,17 @@ void WarmOwner::serve()
         owner_.dispatch();
         if (owner_.lost())
             stopListening();
-        if (owner_.done())
+        if (owner_.done() || (!owned_ && (listener_ < 0 || msUntilIdle() == 0)))
             return;
         if (owner_.flushAndCheck())
             continue;
         pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener_, POLLIN, 0}};
-        if (poll(p, listener_ >= 0 ? 2 : 1, owner_.msToNextDeadline()) < 0 && errno != EINTR)
+        int timeout = owner_.msToNextDeadline();
+        if (!owned_) {  // it ends once idle: wake up then
+            const int untilIdle = msUntilIdle();
+            timeout = timeout < 0 ? untilIdle : std::min(timeout, untilIdle);
+        }
+        if (poll(p, listener_ >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR)
             return;
         if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return;  // the server has gone
@@ -72,14 +94,22 @@ void WarmOwner::serveRequests()
     std::vector<int> clients = takeRequests(listener_);
     if (clients.empty())
         return;
+    lastRequest_ = std::chrono::steady_clock::now();
     // One picture answers all who asked before it was taken.
-    bool owned = false;
+    Outcome outcome = Outcome::NotOwned;
     try {
-        owned = capture();
+        outcome = capture();
     } catch (const std::runtime_error&) {
     }
-    if (owned) {
+    if (outcome == Outcome::Owned) {
         answerRequests(clients);
+        return;
+    }
+    if (outcome == Outcome::NotYet || outcome == Outcome::Refused) {
+        answerNoPicture(clients);
+        // Refused: later captures know it without us (see SharingRefusal).
+        if (outcome == Outcome::Refused)
+            stopListening();
         return;
     }
     // Closed unanswered, the clients start an owner of their own, which reports the trouble.

@@ -2,11 +2,12 @@
 
 #include "capture/BmpFile.h"
 #include "capture/ClipboardOwner.h"
-#include "capture/ScreenGrab.h"
+#include "capture/ScreenSource.h"
 
 #include <X11/Xlib.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 namespace capture {
@@ -15,28 +16,43 @@ namespace capture {
 // request that comes over its listening socket (see OwnerSocket.h) grabs the screen again into
 // the buffers it already has and owns the clipboard anew. It stops listening as soon as the
 // clipboard is another's, and ends once the transfers under way are done.
+//
+// A screen cast may have no picture to give yet (the user is asked first): the owner then
+// listens without owning the clipboard, and tells those who ask that there is no picture; it
+// ends when nobody has asked for kIdle, or when the user has said no.
 class WarmOwner {
 public:
+    enum class Outcome {
+        Owned,     // the new picture is on the clipboard
+        NotYet,    // no picture to give yet
+        Refused,   // the user said no to sharing the screen
+        NotOwned,  // the server did not give us the clipboard
+    };
+    static constexpr std::chrono::seconds kIdle{2};
+
     // Takes over `listener` (-1: listen to nobody).
-    WarmOwner(Display* display, int listener);
+    WarmOwner(Display* display, int listener, std::unique_ptr<ScreenSource> source);
     ~WarmOwner();
     WarmOwner(const WarmOwner&) = delete;
     WarmOwner& operator=(const WarmOwner&) = delete;
 
-    // Grabs the first picture and owns the clipboard with it; false when the server does not give
-    // us the clipboard. Throws std::runtime_error when the grab fails.
-    bool start();
+    // Takes the first picture and owns the clipboard with it. Throws std::runtime_error when the
+    // screen cannot be captured.
+    Outcome start();
     // Serves until the clipboard has been taken and no transfer is left, or the server has gone.
     void serve();
 
 private:
-    bool capture();
+    Outcome capture();
+    int msUntilIdle() const;
     void serveRequests();
     void stopListening();
 
     ClipboardOwner owner_;
-    ScreenGrabber grabber_;
+    std::unique_ptr<ScreenSource> source_;
     int listener_;
+    bool owned_ = false;  // whether the clipboard has ever been ours
+    std::chrono::steady_clock::time_point lastRequest_ = std::chrono::steady_clock::now();
     // Two buffers: a new picture goes into the one no reader is still taking.
     std::array<std::unique_ptr<BmpFile>, 2> pictures_;
     std::size_t current_ = 0;
