@@ -34,6 +34,7 @@ E2E_APP_OUT="$E2E_TMP/app.out"
 E2E_APP_ERR="$E2E_TMP/app.err"
 E2E_STATUS=""
 E2E_WID=""
+E2E_AT_EXIT=()      # commands run at exit once every process has ended (e.g. removing a user)
 export E2E_RUN_ID
 
 # Nothing from the caller's desktop reaches a test: no display, no session bus, no settings.
@@ -354,6 +355,7 @@ e2e__on_exit() {
   mapfile -t leftover < <(e2e__tagged)
   e2e__stop "${leftover[@]}"
   wait 2>/dev/null
+  for i in "${!E2E_AT_EXIT[@]}"; do eval "${E2E_AT_EXIT[i]}"; done
   rm -rf "$E2E_TMP"
   exit "$status"
 }
