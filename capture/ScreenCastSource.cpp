@@ -124,12 +124,22 @@ bool ScreenCastSource::framesReady() const
 
 void ScreenCastSource::compose(std::unique_ptr<BmpFile>& file)
 {
-    if (!file || file->width() != screenWidth_ || file->height() != screenHeight_)
+    const bool made = !file || file->width() != screenWidth_ || file->height() != screenHeight_;
+    if (made)
         file = std::make_unique<BmpFile>(screenWidth_, screenHeight_);
+    // A still screen sends no new frame: a file that already holds the newest frames is left as
+    // it is. (The owner keeps two files, used in turn while a reader takes one; a file made now
+    // may sit where an old one was.)
+    const auto held = std::find_if(composed_.begin(), composed_.end(),
+                                   [&](const Composed& c) { return c.file == file.get(); });
+    if (!made && held != composed_.end() && held->generation == generation_)
+        return;
     std::vector<PlacedFrame> frames;
     for (const auto& monitor : monitors_)
         frames.push_back({*monitor->frame(), monitor->place()});
     composeFrames(frames, *file);
+    Composed& slot = held != composed_.end() ? *held : composed_[nextComposed_++ % composed_.size()];
+    slot = {file.get(), generation_};
 }
 
 void ScreenCastSource::open()
@@ -215,6 +225,7 @@ void ScreenCastSource::started(const std::vector<CastStream>& streams, int pipew
     }
     streamedWidth_ = screenWidth_;
     streamedHeight_ = screenHeight_;
+    ++generation_;  // whatever was composed before came from other streams
     state_ = State::Streaming;
     pw_thread_loop_signal(loop_, false);
 }
@@ -251,6 +262,7 @@ void ScreenCastSource::fail(const std::string& why, std::chrono::milliseconds gr
 
 void ScreenCastSource::frameArrived()
 {
+    ++generation_;
     pw_thread_loop_signal(loop_, false);
 }
 

@@ -7,6 +7,7 @@
 
 #include <pipewire/pipewire.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -95,6 +96,14 @@ private:
     int screenHeight_ = 0;
     int streamedWidth_ = 0;  // the X screen's size when the streams were placed
     int streamedHeight_ = 0;
+    // Counts the frames that have come; which count each of the owner's files was made from.
+    std::uint64_t generation_ = 0;
+    struct Composed {
+        const BmpFile* file = nullptr;
+        std::uint64_t generation = 0;
+    };
+    std::array<Composed, 2> composed_{};
+    std::size_t nextComposed_ = 0;
 };
 
 }  // namespace capture

@@ -7,8 +7,9 @@ Reads one command a line on stdin and answers each with one line on stdout, "ok 
   click [BUTTON]    press and release a button (evdev code, default 272: the left button)
   key KEYSYM...     press and release each key (X keysym names, e.g. Escape, Tab, space, Return)
   keydown KEYSYM    press a key and keep it pressed; keyup KEYSYM lets it go
-  screenshot FILE   a picture of the whole screen as PNG, through the desktop portal (no dialog;
-                    not while the portal shows a dialog of its own)
+  screenshot FILE   a picture of the whole screen as PNG, through the desktop portal's Screenshot
+                    call (allowed beforehand, so no dialog; not while the portal shows a dialog of
+                    its own); answers "ok MS", the milliseconds the call took
   frame FILE        the first monitor as PNG, pointer included, from Mutter's own screen cast:
                     also while a portal dialog shows
   quit
@@ -59,6 +60,7 @@ class Remote:
                                 GLib.Variant("(sa{sv})", ("", {"cursor-mode": GLib.Variant("u", 1)})),
                                 "(o)")[0]
         self.node = None
+        self.screenshots_allowed = False
 
         def on_stream(_bus, _sender, _path, _iface, _signal, params):
             self.node = params.unpack()[0]
@@ -68,10 +70,16 @@ class Remote:
                                      "org.gnome.Mutter.ScreenCast.Stream", "PipeWireStreamAdded",
                                      self.stream, None, 0, on_stream)
         self.rd.call_sync("Start", None, 0, -1, None)
-        GLib.timeout_add_seconds(10, self.loop.quit)
-        self.loop.run()
+        self.run_loop(10)
         bus.signal_unsubscribe(watch)
         Gst.init(None)
+
+    def run_loop(self, seconds):
+        """Runs the main loop until a handler quits it, or for the given time at most."""
+        timeout = GLib.timeout_add_seconds(seconds, self.loop.quit)
+        self.loop.run()
+        if GLib.main_context_default().find_source_by_id(timeout):  # not fired: still there
+            GLib.source_remove(timeout)
 
     def call(self, name, path, interface, method, args, reply):
         return self.bus.call_sync(name, path, interface, method, args,
@@ -92,7 +100,16 @@ class Remote:
             raise ValueError(f"no such key: {name}")
         self.session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, pressed)))
 
+    def allow_screenshots(self):
+        """What the portal's access dialog would store once the user allowed screenshots."""
+        self.call("org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+                  "org.freedesktop.impl.portal.PermissionStore", "SetPermission",
+                  GLib.Variant("(sbssas)", ("screenshot", True, "screenshot", "", ["yes"])), None)
+
     def screenshot(self, target):
+        if not self.screenshots_allowed:
+            self.allow_screenshots()
+            self.screenshots_allowed = True
         token = f"e2e{os.getpid()}_{GLib.get_monotonic_time()}"
         sender = self.bus.get_unique_name()[1:].replace(".", "_")
         request = f"{PORTAL_PATH}/request/{sender}/{token}"
@@ -104,20 +121,22 @@ class Remote:
 
         watch = self.bus.signal_subscribe(PORTAL, "org.freedesktop.portal.Request", "Response",
                                           request, None, 0, on_response)
+        started = GLib.get_monotonic_time()
         try:
             self.call(PORTAL, PORTAL_PATH, "org.freedesktop.portal.Screenshot", "Screenshot",
                       GLib.Variant("(sa{sv})", ("", {"handle_token": GLib.Variant("s", token),
                                                      "interactive": GLib.Variant("b", False)})),
                       "(o)")
-            GLib.timeout_add_seconds(20, self.loop.quit)
-            self.loop.run()
+            self.run_loop(20)
         finally:
             self.bus.signal_unsubscribe(watch)
+        took = (GLib.get_monotonic_time() - started) / 1000
         if answer.get("code") != 0:
             raise RuntimeError(f"the portal's screenshot answered {answer.get('code', 'nothing')}")
         source = urllib.parse.urlparse(answer["results"]["uri"]).path
         source = urllib.request.url2pathname(source)
         shutil.move(source, target)
+        return f"{took:.1f}"
 
     def frame(self, target):
         if self.node is None:
@@ -150,11 +169,12 @@ class Remote:
         elif command == "keyup":
             self.key(args[0], False)
         elif command == "screenshot":
-            self.screenshot(args[0])
+            return self.screenshot(args[0])
         elif command == "frame":
             self.frame(args[0])
         else:
             raise ValueError(f"unknown command: {command}")
+        return None
 
 
 def main():
@@ -169,8 +189,8 @@ def main():
             print("ok", flush=True)
             break
         try:
-            remote.run(words)
-            print("ok", flush=True)
+            answer = remote.run(words)
+            print("ok" if answer is None else f"ok {answer}", flush=True)
         except (GLib.Error, ValueError, RuntimeError, OSError, IndexError) as error:
             print(f"error {error}".replace("\n", " "), flush=True)
 

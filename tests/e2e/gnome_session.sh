@@ -71,6 +71,16 @@ gnome__bus_name() { # true once NAME is owned on the session bus
 
 gnome__x_ready() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
 
+gnome__start_service() { # starts PROGRAM and waits (on a busy machine, long) for its NAME on the bus
+  local name=$1 program=$2 log
+  log="$GNOME_DIR/logs/$(basename "$program").log"
+  gnome_spawn "$program" >"$log" 2>&1
+  e2e_wait_until 60 eval "gnome__bus_name $name || ! e2e__alive $E2E_LAST_PID" || true
+  gnome__bus_name "$name" && return
+  e2e__alive "$E2E_LAST_PID" || e2e_fail "$program ended at its start: $(tail -3 "$log")"
+  e2e_fail "$program did not take its name on the bus in 60 s: $(tail -3 "$log")"
+}
+
 # Starts the session on a virtual monitor of WxH (default 1920x1080) and returns once the shell,
 # XWayland, PipeWire, the portal and the input helper are up and the shell shows its desktop.
 # Exports DISPLAY and XAUTHORITY (the session's XWayland, for X tools run here), sets
@@ -124,12 +134,8 @@ gnome_start_session() {
   gnome_spawn pipewire >"$logs/pipewire.log" 2>&1
   e2e_wait_until 10 test -S "$run/pipewire-0" || e2e_fail "PipeWire did not start: $(tail -3 "$logs/pipewire.log")"
   gnome_spawn wireplumber >"$logs/wireplumber.log" 2>&1
-  gnome_spawn /usr/libexec/xdg-desktop-portal-gnome >"$logs/portal-gnome.log" 2>&1
-  e2e_wait_until 20 gnome__bus_name org.freedesktop.impl.portal.desktop.gnome ||
-    e2e_fail "the portal's GNOME backend did not start: $(tail -3 "$logs/portal-gnome.log")"
-  gnome_spawn /usr/libexec/xdg-desktop-portal >"$logs/portal.log" 2>&1
-  e2e_wait_until 20 gnome__bus_name org.freedesktop.portal.Desktop ||
-    e2e_fail "the desktop portal did not start: $(tail -3 "$logs/portal.log")"
+  gnome__start_service org.freedesktop.impl.portal.desktop.gnome /usr/libexec/xdg-desktop-portal-gnome
+  gnome__start_service org.freedesktop.portal.Desktop /usr/libexec/xdg-desktop-portal
 
   # Our ends opened read-write first, so that opening the helper's ends does not wait. (Its
   # input is redirected on the command itself: a background command's would be /dev/null.)
