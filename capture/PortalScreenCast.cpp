@@ -19,6 +19,8 @@ constexpr std::uint32_t kMonitors = 1;
 constexpr std::uint32_t kPersistUntilRevoked = 2;
 // A portal that does not answer a call in this time is taken for none.
 constexpr std::uint64_t kCallTimeoutUs = 5'000'000;
+// The bus itself answers at once; one that does not must not hold a capture for long.
+constexpr std::uint64_t kBusTimeoutUs = 1'000'000;
 
 // Owns a message for as long as it is being built or read.
 struct Message {
@@ -118,6 +120,7 @@ PortalScreenCast::PortalScreenCast(Listener& listener, RestoreTokenFile tokens)
     if (opened < 0)
         throw std::runtime_error(std::string("cannot reach the session bus: ") + std::strerror(-opened));
     try {
+        check(sd_bus_set_method_call_timeout(bus_, kBusTimeoutUs));
         const char* unique = nullptr;
         check(sd_bus_get_unique_name(bus_, &unique));
         // The portal names requests and sessions after us: ":1.42" becomes "1_42".
@@ -125,10 +128,11 @@ PortalScreenCast::PortalScreenCast(Listener& listener, RestoreTokenFile tokens)
             sender_ += *c == '.' ? '_' : *c;
         const std::string responses = "type='signal',interface='org.freedesktop.portal.Request',member='Response',"
                                       "path_namespace='" + std::string(kPortalPath) + "/request/" + sender_ + "'";
-        check(sd_bus_add_match(bus_, &responses_, responses.c_str(), onResponse, this));
+        // Sent before any request of ours, so in place before any answer to one.
+        check(sd_bus_add_match_async(bus_, &responses_, responses.c_str(), onResponse, nullptr, this));
         const std::string closings = "type='signal',interface='org.freedesktop.portal.Session',member='Closed',"
                                      "path_namespace='" + std::string(kPortalPath) + "/session/" + sender_ + "'";
-        check(sd_bus_add_match(bus_, &closings_, closings.c_str(), onClosed, this));
+        check(sd_bus_add_match_async(bus_, &closings_, closings.c_str(), onClosed, nullptr, this));
     } catch (const std::runtime_error&) {
         sd_bus_slot_unref(responses_);
         sd_bus_flush_close_unref(bus_);

@@ -3,6 +3,8 @@
 #include "capture/ScreenCastSource.h"
 #include "capture/ScreenGrab.h"
 
+#include <X11/Xutil.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -18,62 +20,58 @@ bool waylandSession()
     return (display && *display) || (type && std::strcmp(type, "wayland") == 0);
 }
 
-// The X server's screen, and the screen cast once the server has refused its pixels.
+// XWayland keeps the screen from its X clients: it refuses a plain GetImage of the root (and
+// hands over a black one through shared memory, as if all went well).
+bool rootPixelsRefused(Display* display)
+{
+    XImage* pixel = XGetImage(display, DefaultRootWindow(display), 0, 0, 1, 1, AllPlanes, ZPixmap);
+    if (!pixel)
+        return true;
+    XDestroyImage(pixel);
+    return false;
+}
+
 class XScreenSource final : public ScreenSource {
 public:
-    XScreenSource(Display* display, SharingRefusal refusal)
-        : display_(display), refusal_(std::move(refusal)), grabber_(display)
-    {
-    }
+    explicit XScreenSource(Display* display) : grabber_(display) {}
 
     Grab grab(std::unique_ptr<BmpFile>& file) override
     {
-        if (!cast_) {
-            try {
-                grabber_.grab(file);
-                return Grab::Taken;
-            } catch (const std::runtime_error& e) {
-                refusedBy_ = e.what();
-                try {
-                    cast_ = std::make_unique<ScreenCastSource>(display_, refusal_);
-                } catch (const std::runtime_error&) {
-                    throw std::runtime_error(refusedBy_);
-                }
-            }
-        }
-        try {
-            const Grab grabbed = cast_->grab(file);
-            castAnswered_ = true;
-            return grabbed;
-        } catch (const std::runtime_error& e) {
-            // Both ways failed: the X server's reason comes first, it is the one the user knows.
-            if (!castAnswered_)
-                throw std::runtime_error(refusedBy_ + "; " + e.what());
-            throw;
-        }
+        grabber_.grab(file);
+        return Grab::Taken;
     }
 
 private:
-    Display* display_;
-    SharingRefusal refusal_;
     ScreenGrabber grabber_;
-    std::unique_ptr<ScreenCastSource> cast_;
-    std::string refusedBy_;
-    bool castAnswered_ = false;
+};
+
+// Where neither way reaches the screen: each capture fails, saying why.
+class NoScreenSource final : public ScreenSource {
+public:
+    explicit NoScreenSource(std::string why) : why_(std::move(why)) {}
+
+    Grab grab(std::unique_ptr<BmpFile>&) override { throw std::runtime_error(why_); }
+
+private:
+    std::string why_;
 };
 
 }  // namespace
 
 std::unique_ptr<ScreenSource> chooseScreenSource(Display* display, SharingRefusal refusal)
 {
-    if (waylandSession()) {
-        try {
-            return std::make_unique<ScreenCastSource>(display, refusal);
-        } catch (const std::runtime_error&) {
-            // No session bus or no PipeWire: the X server is all there is.
-        }
+    if (!waylandSession() && !rootPixelsRefused(display))
+        return std::make_unique<XScreenSource>(display);
+    try {
+        return std::make_unique<ScreenCastSource>(display, std::move(refusal));
+    } catch (const std::runtime_error& e) {
+        // No session bus or no PipeWire: an X server that shows the screen will do.
+        if (!rootPixelsRefused(display))
+            return std::make_unique<XScreenSource>(display);
+        return std::make_unique<NoScreenSource>(
+            std::string("the X server did not hand over the screen's pixels, and there is no screen cast: ") +
+            e.what());
     }
-    return std::make_unique<XScreenSource>(display, std::move(refusal));
 }
 
 }  // namespace capture

@@ -28,9 +28,8 @@ public:
 };
 
 // The source for this display: the screen cast on a Wayland session (WAYLAND_DISPLAY or
-// XDG_SESSION_TYPE=wayland), the X server otherwise, and the screen cast after all when the X
-// server will not hand over the screen's pixels (as XWayland will not) and a portal is there.
-// `refusal` is where the user's "no" is remembered.
+// XDG_SESSION_TYPE=wayland) and wherever the X server will not hand over the screen's pixels
+// (XWayland will not), the X server otherwise. `refusal` is where the user's "no" is remembered.
 std::unique_ptr<ScreenSource> chooseScreenSource(Display* display, SharingRefusal refusal);
 
 }  // namespace capture
