@@ -262,13 +262,16 @@ gnome_share_screen() { gnome__answer_dialog share; }
 gnome_cancel_sharing() { gnome__answer_dialog cancel; }
 gnome__answer_dialog() {
   e2e_wait_until 10 gnome_dialog_showing || e2e_fail "no dialog of the portal to $1"
-  local clicks x y
-  clicks=$(gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" "$1" "$GNOME_SCREEN_W" "$GNOME_SCREEN_H") ||
-    e2e_fail "cannot find the portal's dialog's controls"
-  while read -r x y; do
-    gnome_click_at "$x" "$y"
-  done <<<"$clicks"
-  e2e_wait_until 5 eval '! gnome_dialog_showing' || e2e_fail "the portal's dialog still shows after $1"
+  local click tries=10
+  while gnome_dialog_showing; do
+    ((tries-- > 0)) || e2e_fail "the portal's dialog still shows after 10 clicks to $1"
+    click=$(gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" "$1" "$GNOME_SCREEN_W" "$GNOME_SCREEN_H") ||
+      { gnome_dialog_showing && e2e_fail "cannot find the portal's dialog's controls"; }
+    [ -n "$click" ] || break
+    # shellcheck disable=SC2086  # "X Y"
+    gnome_click_at $click
+    sleep 0.3
+  done
 }
 
 # The pids of the session's PipeWire clients named NAME (e.g. screencapture).

@@ -2,9 +2,12 @@
 """Finds the desktop portal's dialog (xdg-desktop-portal-gnome) through accessibility, for the e2e tests.
 
   portal_dialog.py showing                exit status 0 while a dialog of the portal shows, else 1
-  portal_dialog.py share WIDTH HEIGHT     prints where to click, one "X Y" a line, to share the
-                                          first monitor with "Remember this selection" ticked
+  portal_dialog.py share WIDTH HEIGHT     prints "X Y", where to click next on the way to sharing
+                                          the first monitor with "Remember this selection" ticked
   portal_dialog.py cancel WIDTH HEIGHT    prints where to click to cancel
+
+One click at a time, each chosen from what the dialog shows then: a click that did not take
+(the first one into a new window can come before the pointer has entered it) is made again.
 
 WIDTH and HEIGHT are the monitor's. A Wayland client does not know where its window is, so its
 accessible places are in its window: the window is where GNOME Shell puts a dialog without a
@@ -72,12 +75,13 @@ def main():
         click(find(window, Atspi.Role.PUSH_BUTTON, "Cancel"))
         return
     remember = find(window, Atspi.Role.CHECK_BOX)
+    monitor = find(window, Atspi.Role.LIST_ITEM)
     if not remember.get_state_set().contains(Atspi.StateType.CHECKED):
         click(remember)
-    monitor = find(window, Atspi.Role.LIST_ITEM)
-    if not monitor.get_state_set().contains(Atspi.StateType.SELECTED):
+    elif not monitor.get_state_set().contains(Atspi.StateType.SELECTED):
         click(monitor)
-    click(find(window, Atspi.Role.PUSH_BUTTON, "Share"))
+    else:
+        click(find(window, Atspi.Role.PUSH_BUTTON, "Share"))
 
 
 if __name__ == "__main__":

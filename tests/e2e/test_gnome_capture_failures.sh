@@ -41,13 +41,17 @@ expect_clean_failure "did not hand over the screen's pixels" DBUS_SESSION_BUS_AD
   WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11
 
 # The readouts tick on a shared screen; then PipeWire goes away.
+box_checked() { gnome_a11y_dump --roles 'check box' --at "${BOX_AT[0]},${BOX_AT[1]}" --field checked --first; }
+
 gnome_start_app
 gnome_click "${BOX_AT[@]}"
+[ "$(box_checked)" = True ] || gnome_click "${BOX_AT[@]}" # a first click may come before the pointer
 gnome_share_screen
 gnome_input move 1700 300
 e2e_wait_until 3 eval '[ "$(gnome_label_at "${X_AT[@]}")" = 1700 ]' || e2e_fail "the readouts do not follow the pointer"
 # Without PipeWire, Mutter ends the input helper's session too: from here on the keys come
-# through XWayland's XTEST, which reaches X windows.
+# through XWayland's XTEST, which reaches X windows; a click gives the window the keyboard first.
+gnome_click 130 803
 pipewire=$(pgrep -u "$GNOME_USER" -x pipewire)
 kill "$pipewire"
 # The window answers at once all along, while each tick's capture fails.
@@ -55,8 +59,7 @@ for _ in $(seq 6); do
   e2e_wait_until 2 gnome_label_at "${X_AT[@]}" >/dev/null || e2e_fail "the window does not answer with PipeWire gone"
   sleep 0.5
 done
-[ "$(gnome_a11y_dump --roles 'check box' --at "${BOX_AT[0]},${BOX_AT[1]}" --field checked --first)" = True ] ||
-  e2e_fail "the readouts stopped with PipeWire gone"
+[ "$(box_checked)" = True ] || e2e_fail "the readouts stopped with PipeWire gone"
 xdotool key --delay 20 ctrl+q
 e2e_wait_exit 3 || e2e_fail "still running 3 s after Ctrl+Q with PipeWire gone"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after Ctrl+Q, not 0"

@@ -16,10 +16,13 @@ expect_label() {
   e2e_wait_until 3 label_is "$1" "$2" "$3" ||
     e2e_fail "$4 shows '$(gnome_label_at "$1" "$2")', not '$3'"
 }
+box_checked() { gnome_a11y_dump --roles 'check box' --at "${BOX_AT[0]},${BOX_AT[1]}" --field checked --first; }
+# (The first click into a window that has just shown may come before the pointer has entered it:
+# once more, then.)
 tick_readouts() {
   gnome_click "${BOX_AT[@]}"
-  [ "$(gnome_a11y_dump --roles 'check box' --at "${BOX_AT[0]},${BOX_AT[1]}" --field checked --first)" = True ] ||
-    e2e_fail "the readouts box is not ticked after a click"
+  [ "$(box_checked)" = True ] || gnome_click "${BOX_AT[@]}"
+  [ "$(box_checked)" = True ] || e2e_fail "the readouts box is not ticked after a click"
 }
 # The pointer to X,Y on the screen: the readouts show it, and the colour there.
 expect_readouts_at() {

@@ -7,8 +7,11 @@ source "$(dirname "$0")/gnome_session.sh"
 COLOUR_AT=(130 803) BOX_AT=(152 767)
 
 box_checked() { gnome_a11y_dump --roles 'check box' --at "${BOX_AT[0]},${BOX_AT[1]}" --field checked --first; }
+# (The first click into a window that has just shown may come before the pointer has entered it:
+# once more, then.)
 click_box() {
   gnome_click "${BOX_AT[@]}"
+  [ "$(box_checked)" = "$1" ] || gnome_click "${BOX_AT[@]}"
   [ "$(box_checked)" = "$1" ] || e2e_fail "the readouts box is not $1 after a click"
 }
 
