@@ -50,7 +50,7 @@ gnome_share_screen
 gnome_input move 1700 300
 e2e_wait_until 3 eval '[ "$(gnome_label_at "${X_AT[@]}")" = 1700 ]' || e2e_fail "the readouts do not follow the pointer"
 # Without PipeWire, Mutter ends the input helper's session too: from here on the keys come
-# through XWayland's XTEST, which reaches X windows; a click gives the window the keyboard first.
+# through XWayland's XTEST, which reaches X windows, to the window made active first.
 gnome_click 130 803
 pipewire=$(pgrep -u "$GNOME_USER" -x pipewire)
 kill "$pipewire"
@@ -60,7 +60,7 @@ for _ in $(seq 6); do
   sleep 0.5
 done
 [ "$(box_checked)" = True ] || e2e_fail "the readouts stopped with PipeWire gone"
-xdotool key --delay 20 ctrl+q
+e2e_key ctrl+q
 e2e_wait_exit 3 || e2e_fail "still running 3 s after Ctrl+Q with PipeWire gone"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS after Ctrl+Q, not 0"
 [ ! -s "$E2E_APP_ERR" ] || e2e_fail "the program wrote to stderr: $(head -3 "$E2E_APP_ERR")"
