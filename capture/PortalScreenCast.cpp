@@ -153,13 +153,16 @@ int PortalScreenCast::fd() const
     return sd_bus_get_fd(bus_);
 }
 
-void PortalScreenCast::process()
+bool PortalScreenCast::process()
 {
     int result;
     while ((result = sd_bus_process(bus_, nullptr)) > 0) {
     }
-    if (result < 0 && step_ != Step::Idle)
+    if (result >= 0)
+        return true;
+    if (step_ != Step::Idle)
         fail(std::string("the session bus went away: ") + std::strerror(-result));
+    return false;
 }
 
 void PortalScreenCast::open()

@@ -44,8 +44,9 @@ public:
     PortalScreenCast& operator=(const PortalScreenCast&) = delete;
 
     int fd() const;
-    // Handles what the bus has sent, and requests that have timed out.
-    void process();
+    // Handles what the bus has sent, and requests that have timed out. False once the bus has
+    // gone: nothing more will come (a session being opened has failed).
+    bool process();
 
     // Starts a session; the listener hears how it ends.
     void open();

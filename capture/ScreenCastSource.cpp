@@ -279,7 +279,10 @@ void ScreenCastSource::pointerMoved(const MonitorStream& stream, const PointerRe
 
 void ScreenCastSource::onBus(void* self, int, std::uint32_t)
 {
-    static_cast<ScreenCastSource*>(self)->portal_->process();
+    auto* source = static_cast<ScreenCastSource*>(self);
+    // A bus that has gone stays readable for ever: stop watching it.
+    if (!source->portal_->process())
+        pw_loop_update_io(pw_thread_loop_get_loop(source->loop_), source->bus_, 0);
 }
 
 void ScreenCastSource::onTick(void* self, std::uint64_t)
