@@ -13,7 +13,7 @@ namespace capture {
 // Owns the CLIPBOARD selection with one piece of data of one type, and hands it to whoever asks
 // (ICCCM): the targets TARGETS, TIMESTAMP and the data's own type, the data in pieces (INCR)
 // when it is larger than one piece. Once another client has taken the clipboard it answers no
-// new request and is done when the transfers under way have ended.
+// new request; its owner is then to end, transfers under way or not.
 class ClipboardOwner {
 public:
     // Creates the owner's window (one round trip, for the atoms).
@@ -42,8 +42,6 @@ public:
     int msToNextDeadline() const;
 
     bool lost() const { return lost_; }
-    // Lost the clipboard and no transfer is left.
-    bool done() const { return lost_ && transfers_.empty(); }
 
     // The largest piece put into one property: larger data goes incrementally. Pieces of a few
     // megabytes keep the server's and the reader's buffers small enough to be reused; 16 MiB

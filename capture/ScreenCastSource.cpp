@@ -71,7 +71,7 @@ ScreenCastSource::~ScreenCastSource()
     pw_thread_loop_destroy(loop_);
 }
 
-ScreenSource::Grab ScreenCastSource::grab(std::unique_ptr<BmpFile>& file)
+ScreenSource::Grab ScreenCastSource::grab(std::unique_ptr<BmpFile>& file, int)
 {
     // The X screen's size now: a monitor may have come or gone.
     Window root;

@@ -37,7 +37,8 @@ public:
     ScreenCastSource(Display* display, SharingRefusal refusal);
     ~ScreenCastSource() override;
 
-    Grab grab(std::unique_ptr<BmpFile>& file) override;
+    // XWayland has one screen: `screen` is that one.
+    Grab grab(std::unique_ptr<BmpFile>& file, int screen) override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -9,9 +9,11 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace capture {
 
@@ -19,7 +21,9 @@ namespace {
 
 // The screen is read a strip of rows at a time through one small segment. The server then
 // faults in the segment's pages once, not a whole screen's worth of new pages, and each strip is
-// still in the cache when it is packed into the file.
+// still in the cache when it is packed into the file. The server is not grabbed meanwhile: an
+// owner stopped half-way (a debugger, a frozen session) would freeze every client of the
+// display with it. A strip may then show a moment later than the one above it.
 constexpr std::size_t kStripBytes = std::size_t(1) << 20;
 
 struct Channel {
@@ -43,18 +47,56 @@ struct Channel {
     }
 };
 
+bool hasDirectColours(const Visual& visual)
+{
+    return visual.c_class == TrueColor || visual.c_class == DirectColor;
+}
+
 // Turns rows of the server's pixels into the file's B, G, R.
 class RowPacker {
 public:
-    explicit RowPacker(const Visual& visual)
-        : red_(visual.red_mask), green_(visual.green_mask), blue_(visual.blue_mask)
+    // On a screen whose pixels index a colormap (8-bit screens), reads the colormap's entries
+    // once, for all the rows of one picture.
+    RowPacker(Display* display, int screen)
     {
+        const Visual& visual = *DefaultVisual(display, screen);
+        if (hasDirectColours(visual)) {
+            red_ = Channel(visual.red_mask);
+            green_ = Channel(visual.green_mask);
+            blue_ = Channel(visual.blue_mask);
+            return;
+        }
+        if (visual.map_entries <= 0 || visual.map_entries > kMostEntries)
+            throw std::runtime_error("the screen's colormap is too large to read");
+        std::vector<XColor> entries(std::size_t(visual.map_entries));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].pixel = i;
+        const unsigned long before = errorCount();
+        XQueryColors(display, DefaultColormap(display, screen), entries.data(), int(entries.size()));
+        if (errorCount() != before)
+            throw std::runtime_error("the X server did not tell the screen's colours");
+        palette_.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            palette_[i] = {static_cast<unsigned char>(entries[i].blue >> 8),
+                           static_cast<unsigned char>(entries[i].green >> 8),
+                           static_cast<unsigned char>(entries[i].red >> 8)};
     }
 
     void pack(const XImage& strip, int y, unsigned char* out) const
     {
         const auto* in = reinterpret_cast<const unsigned char*>(strip.data) + std::size_t(y) * strip.bytes_per_line;
         const int width = strip.width;
+        auto& image = const_cast<XImage&>(strip);  // XGetPixel only reads
+        if (!palette_.empty()) {
+            // Pixels are colormap entries; beyond the colormap (never on a sane server) is black.
+            const Bgr black{};
+            for (int x = 0; x < width; ++x, out += 3) {
+                const unsigned long pixel = strip.bits_per_pixel == 8 ? in[x] : XGetPixel(&image, x, y);
+                const Bgr& colour = pixel < palette_.size() ? palette_[pixel] : black;
+                std::copy(colour.begin(), colour.end(), out);
+            }
+            return;
+        }
         if (strip.bits_per_pixel == 32 && strip.byte_order == LSBFirst && strip.red_mask == 0xFF0000 &&
             strip.green_mask == 0xFF00 && strip.blue_mask == 0xFF) {
             // Bytes B, G, R, pad: the usual 24-bit screen.
@@ -62,7 +104,6 @@ public:
             return;
         }
         // Any other direct-colour layout (16-bit screens, a big-endian server): pixel by pixel.
-        auto& image = const_cast<XImage&>(strip);  // XGetPixel only reads
         for (int x = 0; x < width; ++x, out += 3) {
             const unsigned long pixel = XGetPixel(&image, x, y);
             out[0] = blue_.of(pixel);
@@ -72,7 +113,12 @@ public:
     }
 
 private:
-    Channel red_, green_, blue_;
+    using Bgr = std::array<unsigned char, 3>;
+    // 16-bit indexed screens have 65536 entries; none has more.
+    static constexpr int kMostEntries = 1 << 16;
+
+    Channel red_{0}, green_{0}, blue_{0};
+    std::vector<Bgr> palette_;  // empty on direct-colour screens
 };
 
 // XShmCreateImage points an image's obdata at our XShmSegmentInfo (XShmGetImage reads it there)
@@ -83,22 +129,6 @@ void destroySharedImage(XImage* image)
     image->obdata = nullptr;
     XDestroyImage(image);
 }
-
-// Holds the server for the strips: they make one picture, with nothing drawn in between.
-class ServerGrab {
-public:
-    explicit ServerGrab(Display* display) : display_(display) { XGrabServer(display); }
-    ~ServerGrab()
-    {
-        XUngrabServer(display_);
-        XFlush(display_);
-    }
-    ServerGrab(const ServerGrab&) = delete;
-    ServerGrab& operator=(const ServerGrab&) = delete;
-
-private:
-    Display* display_;
-};
 
 struct ImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
@@ -173,13 +203,10 @@ ScreenGrabber::ScreenGrabber(Display* display) : display_(display) {}
 
 ScreenGrabber::~ScreenGrabber() = default;
 
-void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file)
+void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file, int screen)
 {
     Display* display = display_;
-    const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-        throw std::runtime_error("the screen's visual has no direct colours");
     const Window root = RootWindow(display, screen);
     // The root's size now, not the one at connection time: a screen can be resized (RandR)
     // while we serve.
@@ -192,15 +219,15 @@ void ScreenGrabber::grab(std::unique_ptr<BmpFile>& file)
     if (!file || file->width() != int(width) || file->height() != int(height))
         file = std::make_unique<BmpFile>(int(width), int(height));
 
-    const RowPacker packer(*visual);
     const int rows = std::clamp(int(kStripBytes / (std::size_t(width) * 4)), 1, int(height));
-    if (sharing_ && (!shared_ || sharedWidth_ != int(width) || sharedRows_ != rows)) {
+    if (sharing_ && (!shared_ || sharedScreen_ != screen || sharedWidth_ != int(width) || sharedRows_ != rows)) {
         shared_.reset();
         shared_ = std::make_unique<SharedStrip>(display, visual, DefaultDepth(display, screen), int(width), rows);
+        sharedScreen_ = screen;
         sharedWidth_ = int(width);
         sharedRows_ = rows;
     }
-    const ServerGrab hold(display);
+    const RowPacker packer(display, screen);
     for (int y = 0; y < int(height); y += rows) {
         const int n = std::min(rows, int(height) - y);
         const XImage* strip = sharing_ ? shared_->read(root, y, n) : nullptr;

@@ -10,9 +10,10 @@ namespace capture {
 
 class SharedStrip;
 
-// Pictures of the whole root window of the display's default screen, each taken with the server
-// grabbed, so nothing draws while it is read. It keeps what one grab set up (the shared segment
-// with the server) for the next, and fills a picture it is handed again.
+// Pictures of the whole root window of one of the display's screens, read a strip of rows at a
+// time. It keeps what one grab set up (the shared segment with the server) for the next, and
+// fills a picture it is handed again. Direct-colour screens
+// are read by their masks, others (8-bit screens) through their default colormap.
 class ScreenGrabber {
 public:
     explicit ScreenGrabber(Display* display);
@@ -22,11 +23,12 @@ public:
 
     // Grabs the screen into `file`, made anew when there is none or the screen's size has changed.
     // Throws std::runtime_error with a one-line reason.
-    void grab(std::unique_ptr<BmpFile>& file);
+    void grab(std::unique_ptr<BmpFile>& file, int screen);
 
 private:
     Display* display_;
     std::unique_ptr<SharedStrip> shared_;
+    int sharedScreen_ = 0;
     int sharedWidth_ = 0;
     int sharedRows_ = 0;
     bool sharing_ = true;

@@ -35,9 +35,9 @@ class XScreenSource final : public ScreenSource {
 public:
     explicit XScreenSource(Display* display) : grabber_(display) {}
 
-    Grab grab(std::unique_ptr<BmpFile>& file) override
+    Grab grab(std::unique_ptr<BmpFile>& file, int screen) override
     {
-        grabber_.grab(file);
+        grabber_.grab(file, screen);
         return Grab::Taken;
     }
 
@@ -50,7 +50,7 @@ class NoScreenSource final : public ScreenSource {
 public:
     explicit NoScreenSource(std::string why) : why_(std::move(why)) {}
 
-    Grab grab(std::unique_ptr<BmpFile>&) override { throw std::runtime_error(why_); }
+    Grab grab(std::unique_ptr<BmpFile>&, int) override { throw std::runtime_error(why_); }
 
 private:
     std::string why_;

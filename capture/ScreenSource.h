@@ -21,10 +21,10 @@ public:
 
     virtual ~ScreenSource() = default;
 
-    // Puts a picture of the whole X screen into `file`, made anew when there is none or the
-    // screen's size has changed. Returns within a small part of the readouts' period. Throws
+    // Puts a picture of the whole X screen `screen` into `file`, made anew when there is none or
+    // the screen's size has changed. Returns within a small part of the readouts' period. Throws
     // std::runtime_error with a one-line reason when the screen cannot be captured at all.
-    virtual Grab grab(std::unique_ptr<BmpFile>& file) = 0;
+    virtual Grab grab(std::unique_ptr<BmpFile>& file, int screen) = 0;
 };
 
 // The source for this display: the screen cast on a Wayland session (WAYLAND_DISPLAY or

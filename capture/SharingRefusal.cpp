@@ -1,5 +1,6 @@
 #include "capture/SharingRefusal.h"
 
+#include "capture/RuntimeFolder.h"
 #include "capture/UserFolders.h"
 
 #include <fcntl.h>
@@ -14,8 +15,10 @@ namespace capture {
 
 std::string SharingRefusal::defaultPath()
 {
-    const std::string folder = runtimeFolder();
-    return folder.empty() ? std::string() : folder + "/brindlex/screencast-refused";
+    std::string folder = privateRuntimeFolder();
+    if (folder.empty() && !stateFolder().empty())
+        folder = stateFolder() + "/brindlex";
+    return folder.empty() ? std::string() : folder + "/screencast-refused";
 }
 
 std::string SharingRefusal::callerOf(pid_t process)

@@ -21,7 +21,7 @@ public:
     // `caller` names the program that runs the captures (see callerOf).
     SharingRefusal(std::string path, std::string caller) : path_(std::move(path)), caller_(std::move(caller)) {}
 
-    // brindlex/screencast-refused in the user's runtime folder.
+    // screencast-refused in our private runtime folder, else in brindlex/ in the state folder.
     static std::string defaultPath();
     // A name for the process that stays its own while it runs: its id and its start time.
     static std::string callerOf(pid_t process);

@@ -29,12 +29,6 @@ std::string stateFolder()
     return folder;
 }
 
-std::string runtimeFolder()
-{
-    const std::string folder = absolute("XDG_RUNTIME_DIR");
-    return folder.empty() ? stateFolder() : folder;
-}
-
 bool makePrivateFolders(const std::string& folder)
 {
     if (folder.empty())

@@ -1,32 +1,35 @@
 #include "capture/WarmOwner.h"
 
-#include "capture/OwnerSocket.h"
-
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace capture {
 
-WarmOwner::WarmOwner(Display* display, int listener, std::unique_ptr<ScreenSource> source)
-    : owner_(display, "image/bmp"), source_(std::move(source)), listener_(listener)
+WarmOwner::WarmOwner(Display* display, Listener listener, std::unique_ptr<ScreenSource> source)
+    : owner_(display, "image/bmp"),
+      source_(std::move(source)),
+      listener_(std::move(listener)),
+      defaultScreen_(DefaultScreen(display)),
+      screens_(ScreenCount(display))
 {
 }
 
 WarmOwner::~WarmOwner()
 {
-    stopListening();
+    stopListening(listener_);
 }
 
 WarmOwner::Outcome WarmOwner::start()
 {
-    return capture();
+    return capture(defaultScreen_);
 }
 
-WarmOwner::Outcome WarmOwner::capture()
+WarmOwner::Outcome WarmOwner::capture(int screen)
 {
     // The buffer on the clipboard now, unless a reader is still taking it; then the other one,
     // whose readers (two pictures behind) are given up.
@@ -36,7 +39,7 @@ WarmOwner::Outcome WarmOwner::capture()
         if (pictures_[slot])
             owner_.abandon(pictures_[slot]->bytes());
     }
-    switch (source_->grab(pictures_[slot])) {
+    switch (source_->grab(pictures_[slot], screen)) {
     case ScreenSource::Grab::NotYet:
         return Outcome::NotYet;
     case ScreenSource::Grab::Refused:
@@ -61,70 +64,66 @@ void WarmOwner::serve()
 {
     for (;;) {
         owner_.dispatch();
-        if (owner_.lost())
-            stopListening();
-        if (owner_.done() || (!owned_ && (listener_ < 0 || msUntilIdle() == 0)))
+        if (owner_.lost() || (!owned_ && (listener_.fd < 0 || msUntilIdle() == 0)))
             return;
         if (owner_.flushAndCheck())
             continue;
-        pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener_, POLLIN, 0}};
+        const int listener = listener_.fd;
+        pollfd p[2] = {{owner_.connection(), POLLIN, 0}, {listener, POLLIN, 0}};
         int timeout = owner_.msToNextDeadline();
         if (!owned_) {  // it ends once idle: wake up then
             const int untilIdle = msUntilIdle();
             timeout = timeout < 0 ? untilIdle : std::min(timeout, untilIdle);
         }
-        if (poll(p, listener_ >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR)
+        if (poll(p, listener >= 0 ? 2 : 1, timeout) < 0 && errno != EINTR)
             return;
         if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return;  // the server has gone
-        if (listener_ >= 0 && (p[1].revents & POLLIN))
+        if (listener >= 0 && (p[1].revents & POLLIN))
             serveRequests();
     }
 }
 
 void WarmOwner::serveRequests()
 {
-    // What the server sent before the request comes first: a clipboard taken meanwhile means
-    // the request must go to a new owner.
+    std::vector<Request> requests = takeRequests(listener_.fd);
+    // What the server sent before the requests comes first: a clipboard taken meanwhile means
+    // they must go to a new owner. So must they once a new owner has taken our name over.
     owner_.dispatch();
-    if (owner_.lost()) {
-        stopListening();
+    if (owner_.lost() || !stillNamed(listener_)) {
+        refuseRequests(requests);
+        stopListening(listener_);
         return;
     }
-    std::vector<int> clients = takeRequests(listener_);
-    if (clients.empty())
+    if (requests.empty())
         return;
     lastRequest_ = std::chrono::steady_clock::now();
-    // One picture answers all who asked before it was taken.
+    // One picture answers all who asked for the first one's screen; the others ask again.
+    const int asked = requests.front().screen;
+    const auto others = std::stable_partition(requests.begin(), requests.end(),
+                                              [&](const Request& r) { return r.screen == asked; });
+    std::vector<Request> later(others, requests.end());
+    requests.erase(others, requests.end());
+    refuseRequests(later);
     Outcome outcome = Outcome::NotOwned;
     try {
-        outcome = capture();
+        outcome = capture(asked < screens_ ? asked : defaultScreen_);
     } catch (const std::runtime_error&) {
     }
     if (outcome == Outcome::Owned) {
-        answerRequests(clients);
+        answerRequests(requests);
         return;
     }
     if (outcome == Outcome::NotYet || outcome == Outcome::Refused) {
-        answerNoPicture(clients);
+        answerNoPicture(requests);
         // Refused: later captures know it without us (see SharingRefusal).
         if (outcome == Outcome::Refused)
-            stopListening();
+            stopListening(listener_);
         return;
     }
     // Closed unanswered, the clients start an owner of their own, which reports the trouble.
-    for (const int client : clients)
-        close(client);
-    stopListening();
-}
-
-void WarmOwner::stopListening()
-{
-    if (listener_ < 0)
-        return;
-    // Requests still waiting are refused with the socket: their clients start a new owner.
-    close(listener_);
-    listener_ = -1;
+    refuseRequests(requests);
+    stopListening(listener_);
 }
 
 }  // namespace capture

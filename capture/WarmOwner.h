@@ -2,6 +2,7 @@
 
 #include "capture/BmpFile.h"
 #include "capture/ClipboardOwner.h"
+#include "capture/OwnerSocket.h"
 #include "capture/ScreenSource.h"
 
 #include <X11/Xlib.h>
@@ -14,8 +15,8 @@ namespace capture {
 
 // The display's clipboard owner between captures: it serves the picture it holds, and on each
 // request that comes over its listening socket (see OwnerSocket.h) grabs the screen again into
-// the buffers it already has and owns the clipboard anew. It stops listening as soon as the
-// clipboard is another's, and ends once the transfers under way are done.
+// the buffers it already has and owns the clipboard anew. It ends as soon as the clipboard is
+// another's, dropping any transfer under way.
 //
 // A screen cast may have no picture to give yet (the user is asked first): the owner then
 // listens without owning the clipboard, and tells those who ask that there is no picture; it
@@ -30,29 +31,30 @@ public:
     };
     static constexpr std::chrono::seconds kIdle{2};
 
-    // Takes over `listener` (-1: listen to nobody).
-    WarmOwner(Display* display, int listener, std::unique_ptr<ScreenSource> source);
+    // Takes over `listener` (fd -1: listen to nobody).
+    WarmOwner(Display* display, Listener listener, std::unique_ptr<ScreenSource> source);
     ~WarmOwner();
     WarmOwner(const WarmOwner&) = delete;
     WarmOwner& operator=(const WarmOwner&) = delete;
 
-    // Takes the first picture and owns the clipboard with it. Throws std::runtime_error when the
-    // screen cannot be captured.
+    // Takes the first picture, of the display's default screen, and owns the clipboard with it.
+    // Throws std::runtime_error when the screen cannot be captured.
     Outcome start();
-    // Serves until the clipboard has been taken and no transfer is left, or the server has gone.
+    // Serves until the clipboard has been taken or the server has gone.
     void serve();
 
 private:
-    Outcome capture();
-    int msUntilIdle() const;
+    Outcome capture(int screen);
     void serveRequests();
-    void stopListening();
+    int msUntilIdle() const;
 
     ClipboardOwner owner_;
     std::unique_ptr<ScreenSource> source_;
-    int listener_;
+    Listener listener_;
     bool owned_ = false;  // whether the clipboard has ever been ours
     std::chrono::steady_clock::time_point lastRequest_ = std::chrono::steady_clock::now();
+    int defaultScreen_;
+    int screens_;
     // Two buffers: a new picture goes into the one no reader is still taking.
     std::array<std::unique_ptr<BmpFile>, 2> pictures_;
     std::size_t current_ = 0;

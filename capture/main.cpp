@@ -4,14 +4,15 @@
 //
 // When such a process of ours already serves the display, the command asks it to grab the screen
 // again and own the clipboard anew, which spares starting, connecting and setting up; only when
-// none answers does it start one. Either way the command returns only once the new picture is
-// owned, so a reader started right after it gets it. Status: 0 done, 1 no display or the capture
-// failed, 2 usage error.
+// none answers in time does it start one, which takes the clipboard and the place to listen over.
+// Either way the command returns only once the new picture is owned, so a reader started right
+// after it gets it. Status: 0 done, 1 no display or the capture failed, 2 usage error.
 //
 // On a Wayland session the picture comes from the desktop's screen cast, which asks the user
 // first: until the user has answered, a capture has no picture and ends with 1; once the user has
 // said no, the captures that follow end with 1 at once and say nothing (see SharingRefusal).
 
+#include "capture/DisplayName.h"
 #include "capture/OwnerSocket.h"
 #include "capture/ScreenSource.h"
 #include "capture/SharingRefusal.h"
@@ -31,13 +32,15 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
-// A server that accepts the connection but never answers must not hang the caller for good.
-constexpr int kOwnerWaitMs = 10000;
+// How long a new owner has to grab and own the clipboard: it waits only on the X server, yet
+// a stuck server must not hang the caller for good.
+constexpr int kNewOwnerWaitMs = 5000;
 
 int usageError(const std::string& why)
 {
@@ -99,19 +102,21 @@ void sayNoPicture()
 
 // The background process: grabs, owns the clipboard, confirms on `confirm`, then serves, also
 // the requests that come to `listener`.
-int runOwner(int confirm, int listener, const capture::SharingRefusal& refusal)
+int runOwner(int confirm, capture::Listener listener, const capture::SharingRefusal& refusal)
 {
     // Before connecting, so that no moment is left to Xlib's handlers.
     capture::installErrorHandler();
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (!display) {
+        capture::stopListening(listener);  // no file left behind for a display that is not there
         const char* name = XDisplayName(nullptr);
         std::fprintf(stderr, "screencapture: cannot open display %s\n",
                      *name ? name : "(DISPLAY is not set)");
         return kFailure;
     }
     try {
-        capture::WarmOwner owner(display.get(), listener, capture::chooseScreenSource(display.get(), refusal));
+        capture::WarmOwner owner(display.get(), std::move(listener),
+                                 capture::chooseScreenSource(display.get(), refusal));
         switch (owner.start()) {
         case capture::WarmOwner::Outcome::Owned:
             detach(confirm, kOwned);
@@ -141,14 +146,14 @@ int waitForOwner(pid_t owner, int confirm)
     pollfd p{confirm, POLLIN, 0};
     int ready;
     do
-        ready = poll(&p, 1, kOwnerWaitMs);
+        ready = poll(&p, 1, kNewOwnerWaitMs);
     while (ready < 0 && errno == EINTR);
     char outcome;
     if (ready > 0 && read(confirm, &outcome, 1) == 1)
         return outcome == kOwned ? 0 : kFailure;
     if (ready == 0) {
         kill(owner, SIGKILL);
-        std::fprintf(stderr, "screencapture: the X server did not answer within %d s\n", kOwnerWaitMs / 1000);
+        std::fprintf(stderr, "screencapture: the X server did not answer within %d s\n", kNewOwnerWaitMs / 1000);
     }
     int status = 0;
     while (waitpid(owner, &status, 0) < 0 && errno == EINTR) {
@@ -162,37 +167,41 @@ int waitForOwner(pid_t owner, int confirm)
 }
 
 // Asks the display's owner for the picture. Returns the status to end with, or -1 when a new
-// owner must be started; then `listener` is the socket it is to listen on (-1 when none could
-// be had: it then serves without).
-int askOrListen(int& listener)
+// owner must be started; then `listener` is the socket it is to listen on (fd -1: it serves
+// without).
+int askOrListen(capture::Listener& listener)
 {
-    listener = -1;
+    listener = {};
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return -1;  // the new owner reports it
-    const std::string name = capture::ownerSocketName(getuid(), display);
+    const capture::OwnerAddress address = capture::ownerAddress(display);
+    const int screen = capture::parseDisplayName(display).screen;
     // Two captures at once may both find no owner: the one that takes the name starts it, the
     // other asks it. An owner that is ending gives the name up, and the next round takes it.
     for (int round = 0; round < 200; ++round) {
-        switch (capture::askOwner(name, kOwnerWaitMs)) {
+        switch (capture::askOwner(address, screen)) {
         case capture::OwnerAnswer::Done:
             return 0;
         case capture::OwnerAnswer::NoPicture:
             sayNoPicture();
             return kFailure;
         case capture::OwnerAnswer::Stranger:
-            std::fprintf(stderr, "screencapture: another user's process listens as this display's owner\n");
-            return kFailure;
+            // Not ours to ask, nor to take from: a new owner serves this picture without a name.
+            return -1;
         case capture::OwnerAnswer::Silent:
-            std::fprintf(stderr, "screencapture: the clipboard owner did not answer within %d s\n",
-                         kOwnerWaitMs / 1000);
-            return kFailure;
-        case capture::OwnerAnswer::NoOwner:
+        case capture::OwnerAnswer::Stale:
+            // Gone for our purposes; where the name cannot be taken over, serve without it.
+            listener = capture::listenInstead(address);
+            return -1;
+        case capture::OwnerAnswer::Absent:
+            listener = capture::listenAs(address);
+            if (listener.fd >= 0 || errno != EADDRINUSE)
+                return -1;
+            break;
+        case capture::OwnerAnswer::Closed:
             break;
         }
-        listener = capture::listenAsOwner(name);
-        if (listener >= 0 || errno != EADDRINUSE)
-            return -1;
         usleep(1000);
     }
     return -1;
@@ -210,7 +219,7 @@ int main(int argc, char** argv)
                                           capture::SharingRefusal::callerOf(getppid()));
     if (refusal.holds())
         return kFailure;
-    int listener;
+    capture::Listener listener;
     if (const int status = askOrListen(listener); status >= 0)
         return status;
 
@@ -228,8 +237,8 @@ int main(int argc, char** argv)
     }
     if (child > 0) {
         close(pipeEnds[1]);
-        if (listener >= 0)
-            close(listener);
+        if (listener.fd >= 0)
+            close(listener.fd);  // the child's now; its name stays
         return waitForOwner(child, pipeEnds[0]);
     }
 
@@ -241,13 +250,13 @@ int main(int argc, char** argv)
     // are not ours to hold.
     // Either may sit where the other goes: move both out of the way first.
     const int confirmAbove = fcntl(pipeEnds[1], F_DUPFD, 10);
-    const int listenerAbove = listener >= 0 ? fcntl(listener, F_DUPFD, 10) : -1;
+    const int listenerAbove = listener.fd >= 0 ? fcntl(listener.fd, F_DUPFD, 10) : -1;
     const int confirm = 3;
     dup2(confirmAbove, confirm);
     if (listenerAbove >= 0) {
-        listener = 4;
-        dup2(listenerAbove, listener);
+        listener.fd = 4;
+        dup2(listenerAbove, listener.fd);
     }
     close_range(5, ~0U, 0);
-    return runOwner(confirm, listener, refusal);
+    return runOwner(confirm, std::move(listener), refusal);
 }

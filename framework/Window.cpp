@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "framework/ControlPrivate.h"
@@ -45,18 +46,23 @@ class ContentWidget : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     setFocus(Qt::MouseFocusReason);
-    dragging_ = owner_ && owner_->RaiseMouseDown(X(e), Y(e));
+    dragging_ = owner_ && owner_->RaiseMouseDown(X(e->globalPosition()), Y(e->globalPosition()));
+    if (dragging_ && owner_) Manager().DragBegins(e->globalPosition().toPoint());
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!owner_) return;
-    if (dragging_)
-      owner_->RaiseMouse("MouseDrag", X(e), Y(e));
-    else if (e->buttons() == Qt::NoButton)
-      owner_->RaiseMouse("MouseMove", X(e), Y(e));
+    if (dragging_) {
+      if (!Manager().ManagerHoldsDrag())
+        owner_->RaiseMouse("MouseDrag", X(e->globalPosition()), Y(e->globalPosition()));
+    } else if (e->buttons() == Qt::NoButton) {
+      owner_->RaiseMouse("MouseMove", X(e->globalPosition()), Y(e->globalPosition()));
+    }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (owner_ && dragging_) owner_->RaiseMouse("MouseUp", X(e), Y(e));
+    if (owner_ && dragging_)
+      owner_->RaiseMouse("MouseUp", X(e->globalPosition()), Y(e->globalPosition()));
     dragging_ = false;
+    if (owner_) Manager().DragEnds();
   }
   void enterEvent(QEnterEvent*) override {
     if (owner_) owner_->Raise("MouseEnter");
@@ -65,17 +71,31 @@ class ContentWidget : public QWidget {
     if (owner_) owner_->Raise("MouseExit");
   }
 
- private:
-  // Window coordinates from the pointer's place on the screen and where the window is now. The
-  // position an event carries is relative to where the X server had the window when the event
-  // happened, which lags behind the moves asked for while the window is dragged; measured from the
-  // same position that Left and Top read, the grabbed point stays under the pointer.
-  QPointF WindowPoint(QMouseEvent* e) const {
-    QWidget* top = window();
-    return e->globalPosition() - QPointF(top->geometry().topLeft() + mapTo(top, QPoint(0, 0)));
+ public:
+  // The drag goes on while the window manager holds the pointer, told where it is.
+  void HeldDragMoved(QPoint onScreen) {
+    if (owner_ && dragging_) owner_->RaiseMouse("MouseDrag", X(onScreen), Y(onScreen));
   }
-  Integer X(QMouseEvent* e) const { return static_cast<Integer>(std::floor(WindowPoint(e).x())); }
-  Integer Y(QMouseEvent* e) const { return static_cast<Integer>(std::floor(WindowPoint(e).y())); }
+  void HeldDragReleased(QPoint onScreen) {
+    if (owner_ && dragging_) owner_->RaiseMouse("MouseUp", X(onScreen), Y(onScreen));
+    dragging_ = false;
+  }
+
+ private:
+  WindowManagerLink& Manager() const { return *owner_->Host()->manager; }
+  // Window coordinates of a point on the screen, from where the window is as Left and Top read
+  // it. The position an event carries is relative to where the X server had the window when the
+  // event happened, which lags behind the moves asked for while the window is dragged; measured
+  // from the same position that Left and Top read, the grabbed point stays under the pointer.
+  QPointF WindowPoint(QPointF onScreen) const {
+    return onScreen - QPointF(Manager().Position() + mapTo(window(), QPoint(0, 0)));
+  }
+  Integer X(QPointF onScreen) const {
+    return static_cast<Integer>(std::floor(WindowPoint(onScreen).x()));
+  }
+  Integer Y(QPointF onScreen) const {
+    return static_cast<Integer>(std::floor(WindowPoint(onScreen).y()));
+  }
   Window* owner_;
   bool dragging_ = false;
 };
@@ -109,14 +129,6 @@ class MainWidget : public QMainWindow {
   void closeEvent(QCloseEvent* e) override {
     if (owner_) owner_->Raise("Closing");
     QMainWindow::closeEvent(e);
-  }
-  // The window keeps its size: a window manager that makes it full screen (or maximised) all the
-  // same, though it cannot be resized, is asked to take that back.
-  void changeEvent(QEvent* e) override {
-    QMainWindow::changeEvent(e);
-    constexpr Qt::WindowStates kResized = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (e->type() == QEvent::WindowStateChange && (windowState() & kResized))
-      setWindowState(windowState() & ~kResized);
   }
 
  private:
@@ -171,6 +183,12 @@ Window::Window() : host_(std::make_unique<WindowHost>()) {
   main->menuBar()->setStyle(MenuBarStyle());
   host_->main = main;
   host_->content = content;
+  // While the window manager holds a drag, the content hears of the pointer from it.
+  QPointer<ContentWidget> drag(content);
+  WindowManagerLink::HeldDrag heldDrag;
+  heldDrag.moved = [drag](QPoint at) { if (drag) drag->HeldDragMoved(at); };
+  heldDrag.released = [drag](QPoint at) { if (drag) drag->HeldDragReleased(at); };
+  host_->manager = std::make_unique<WindowManagerLink>(main, std::move(heldDrag));
   SetWidth(width_);
   SetHeight(height_);
 }
@@ -334,10 +352,17 @@ void Window::SetBackdrop(const Ref<Picture>& picture) {
   host_->content->update();
 }
 
-Integer Window::Left() const { return host_->main->pos().x(); }
-Integer Window::Top() const { return host_->main->pos().y(); }
-void Window::SetLeft(Integer left) { host_->main->move(static_cast<int>(left), host_->main->pos().y()); }
-void Window::SetTop(Integer top) { host_->main->move(host_->main->pos().x(), static_cast<int>(top)); }
+// The window manager's answers come later: Left and Top read what was asked for until then.
+Integer Window::Left() const { return host_->manager->Position().x(); }
+Integer Window::Top() const { return host_->manager->Position().y(); }
+void Window::SetLeft(Integer left) {
+  host_->manager->MoveTo(QPoint(static_cast<int>(std::clamp<Integer>(left, INT_MIN, INT_MAX)),
+                                static_cast<int>(Top())));
+}
+void Window::SetTop(Integer top) {
+  host_->manager->MoveTo(QPoint(static_cast<int>(Left()),
+                                static_cast<int>(std::clamp<Integer>(top, INT_MIN, INT_MAX))));
+}
 
 void Window::SetWidth(Integer width) {
   width_ = std::clamp<Integer>(width, 1, 32000);

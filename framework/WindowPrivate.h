@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 #include "framework/Window.h"
+#include "framework/WindowManagerLink.h"
 
 namespace fw {
 
@@ -14,7 +17,11 @@ class ContentWidget;
 struct WindowHost {
   QPointer<QMainWindow> main;
   QPointer<ContentWidget> content;
-  ~WindowHost() { delete main.data(); }
+  std::unique_ptr<WindowManagerLink> manager;
+  ~WindowHost() {
+    manager.reset();
+    delete main.data();
+  }
 };
 
 QWidget* ContentOf(const Window& window);

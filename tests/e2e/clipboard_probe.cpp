@@ -8,11 +8,14 @@
 //   clipboard_probe flood <count>
 //       sends <count> requests for the picture naming windows that do not exist, then reads
 //       the picture; prints the read's milliseconds
-//   clipboard_probe after-loss
-//       starts a transfer it never finishes (so the owner lives on), takes the clipboard, then
-//       asks the owner it took it from; fails when that owner hands anything over
-//   clipboard_probe ask <socket name>      connects, prints what came back: "answer" or "closed"
-//   clipboard_probe listen <socket name>   listens under the name for 10 s, answering nothing
+//   clipboard_probe stall
+//       starts a transfer it never finishes, takes the clipboard, prints "taken" and waits to be
+//       ended, holding the transfer as a stalled reader would
+//   clipboard_probe ask <socket>      asks for a picture of screen 0; prints "answer" when the owner
+//                                     confirmed it, "closed" when it did not, "unreachable" when
+//                                     the socket cannot be reached
+//   clipboard_probe listen <socket>   listens there until ended, accepting nothing
+// A socket is a path when it starts with "/", else a name in the abstract namespace.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -38,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 Display* display;
 Window window;
-Atom clipboard, bmp, incr, targets, slot;
+Atom clipboard, bmp, incr, slot;
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "clipboard_probe: %s\n", why.c_str());
@@ -101,7 +104,6 @@ void open() {
   clipboard = XInternAtom(display, "CLIPBOARD", False);
   bmp = XInternAtom(display, "image/bmp", False);
   incr = XInternAtom(display, "INCR", False);
-  targets = XInternAtom(display, "TARGETS", False);
   slot = XInternAtom(display, "PROBE", False);
 }
 
@@ -157,16 +159,16 @@ int flood(int count) {
   return 0;
 }
 
-int afterLoss() {
+int stall() {
   open();
   const Window owner = XGetSelectionOwner(display, clipboard);
   if (owner == None) fail("nobody owns the clipboard");
-  // A transfer in pieces begun and left standing: the old owner waits for us to read on.
+  // A transfer in pieces begun and left standing.
   XConvertSelection(display, clipboard, bmp, slot, window, CurrentTime);
   XEvent event;
   if (!waitFor(SelectionNotify, event, Clock::now() + std::chrono::seconds(5)) ||
       event.xselection.property == None)
-    fail("the owner did not answer the first request");
+    fail("the owner did not answer the request");
   Atom type;
   unsigned char* data = nullptr;
   int format;
@@ -174,46 +176,42 @@ int afterLoss() {
   XGetWindowProperty(display, window, slot, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
   if (data) XFree(data);
   if (type != incr) fail("the picture is too small to come in pieces");
-  // Another program (we) takes the clipboard; the old owner is told by the server.
   XSetSelectionOwner(display, clipboard, window, CurrentTime);
   if (XGetSelectionOwner(display, clipboard) != window) fail("cannot take the clipboard");
   XSync(display, False);
-  usleep(200 * 1000);
-  // A request that reaches the old owner now: its picture is no longer the clipboard's.
-  const Atom other = XInternAtom(display, "PROBE_AFTER", False);
-  XEvent request{};
-  request.xselectionrequest.type = SelectionRequest;
-  request.xselectionrequest.owner = owner;
-  request.xselectionrequest.requestor = window;
-  request.xselectionrequest.selection = clipboard;
-  request.xselectionrequest.target = targets;
-  request.xselectionrequest.property = other;
-  request.xselectionrequest.time = CurrentTime;
-  XSendEvent(display, owner, False, NoEventMask, &request);
-  XFlush(display);
-  if (waitFor(SelectionNotify, event, Clock::now() + std::chrono::seconds(2)) && event.xselection.property != None)
-    fail("the owner answered a request after it had lost the clipboard");
-  std::printf("refused\n");
+  std::printf("taken\n");
+  std::fflush(stdout);
+  pause();
   return 0;
 }
 
 socklen_t address(const char* name, sockaddr_un& a) {
   a = {};
   a.sun_family = AF_UNIX;
+  const bool path = name[0] == '/';
   const std::size_t n = std::min(std::strlen(name), sizeof a.sun_path - 1);
-  std::memcpy(a.sun_path + 1, name, n);
+  std::memcpy(a.sun_path + (path ? 0 : 1), name, n);
   return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
+}
+
+// Reads one byte, waiting up to 5 s.
+bool readByte(int fd, char& byte) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 5000) > 0 && read(fd, &byte, 1) == 1;
 }
 
 int ask(const char* name) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un a;
   const socklen_t n = address(name, a);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), n) != 0) fail("nobody listens");
-  pollfd p{fd, POLLIN, 0};
-  char byte;
-  const bool answered = poll(&p, 1, 5000) > 0 && read(fd, &byte, 1) == 1;
-  std::printf(answered ? "answer\n" : "closed\n");
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), n) != 0) {
+    std::printf("unreachable\n");
+    return 0;
+  }
+  const char screen = 0;
+  char heard = 0, owned = 0;
+  const bool answered = send(fd, &screen, 1, MSG_NOSIGNAL) == 1 && readByte(fd, heard) && readByte(fd, owned);
+  std::printf(answered && heard == 'h' && owned == 'y' ? "answer\n" : "closed\n");
   return 0;
 }
 
@@ -224,7 +222,7 @@ int listenAs(const char* name) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || listen(fd, 8) != 0) fail("cannot listen");
   std::printf("listening\n");
   std::fflush(stdout);
-  sleep(10);
+  pause();
   return 0;
 }
 
@@ -234,9 +232,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "captures" && argc == 4) return captures(argv[2], std::atoi(argv[3]));
   if (mode == "flood" && argc == 3) return flood(std::atoi(argv[2]));
-  if (mode == "after-loss" && argc == 2) return afterLoss();
+  if (mode == "stall" && argc == 2) return stall();
   if (mode == "ask" && argc == 3) return ask(argv[2]);
   if (mode == "listen" && argc == 3) return listenAs(argv[2]);
-  std::fprintf(stderr, "usage: clipboard_probe captures TOOL N | flood N | after-loss | ask NAME | listen NAME\n");
+  std::fprintf(stderr, "usage: clipboard_probe captures TOOL N | flood N | stall | ask SOCKET | listen SOCKET\n");
   return 2;
 }

@@ -60,7 +60,7 @@ gnome__make_user() {
   GNOME_USER="brindlex-e2e-$$"
   useradd --system --no-create-home --home-dir "$GNOME_DIR/home" --shell /usr/sbin/nologin \
     --user-group "$GNOME_USER" || e2e_fail "cannot make the session's user $GNOME_USER"
-  E2E_AT_EXIT+=("userdel $GNOME_USER 2>/dev/null || true")
+  e2e_at_exit userdel "$GNOME_USER"
   GNOME_AS_USER=(setpriv "--reuid=$GNOME_USER" "--regid=$GNOME_USER" --clear-groups)
 }
 

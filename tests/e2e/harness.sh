@@ -3,14 +3,16 @@
 #
 #   source "$(dirname "$0")/harness.sh"
 #   e2e_start_display                    # Xvfb + D-Bus session + accessibility bus + openbox
+#                                        # (E2E_WM=kwin, mutter, ...: another window manager)
 #   e2e_start_app "$1"                   # bin/brindlex; waits for its window: E2E_WID, E2E_APP_PID
 #   [ "$(e2e_label_at 20 900)" = "X:" ]  # read through accessibility, in window coordinates
 #   e2e_key ctrl+q
 #   e2e_wait_exit 5                      # E2E_STATUS = its exit status
 #   [ "$E2E_STATUS" -eq 0 ]
 #
-# Each test gets its own Xvfb display (a free number from 100 up), openbox, a D-Bus session and the
-# accessibility bus in it, and its own XDG folders, so tests can run side by side. The harness turns
+# Each test gets its own Xvfb display (a free number from 100 up), a window manager, a D-Bus
+# session and the accessibility bus in it, and its own XDG folders, so tests can run side by side.
+# The window manager is openbox unless E2E_WM names another (see e2e__start_wm). The harness turns
 # on errexit, nounset and pipefail: the first failing command fails the test, names its line, saves
 # a screenshot to <build>/e2e-failures/<test>.png and shows the program's output. Every process the
 # test started is ended on exit, including daemons it spawned (found by a tag in their environment).
@@ -21,7 +23,7 @@
 set -eEuo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_TEST=$(basename "$0" .sh)
+E2E_TEST=$(basename "$0" .sh)${E2E_WM:+.$E2E_WM}
 # The bundle is the test's first argument; the failure screenshots go beside it, in the build folder.
 E2E_BUNDLE=${1:-}
 E2E_START_TIMEOUT=${E2E_START_TIMEOUT:-10}
@@ -34,7 +36,7 @@ E2E_APP_OUT="$E2E_TMP/app.out"
 E2E_APP_ERR="$E2E_TMP/app.err"
 E2E_STATUS=""
 E2E_WID=""
-E2E_AT_EXIT=()      # commands run at exit once every process has ended (e.g. removing a user)
+E2E_AT_EXIT=()      # commands to run at the end, once every process has ended
 export E2E_RUN_ID
 
 # Nothing from the caller's desktop reaches a test: no display, no session bus, no settings.
@@ -45,6 +47,12 @@ export XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CONFIG_HOME="$E2E_TMP/config" \
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
 e2e_log() { echo "e2e[$E2E_TEST]: $*" >&2; }
+
+# Runs a command (its words as given) at the end of the test, however it ends, after every process
+# it started has ended: to undo what the test changed outside its scratch folder.
+e2e_at_exit() {
+  E2E_AT_EXIT+=("$(printf '%q ' "$@")")
+}
 
 # Fails the test with a message.
 e2e_fail() {
@@ -119,19 +127,22 @@ e2e__display_taken() { # a live server holds the lock of display N
   [[ $pid =~ ^[0-9]+$ ]] && e2e__alive "$pid"
 }
 
-# Starts Xvfb (24-bit, WxH, default 1920x1080) on a free display, a D-Bus session with the
-# accessibility bus, and openbox; returns once the window manager is up. Exports DISPLAY and
-# DBUS_SESSION_BUS_ADDRESS, and sets E2E_SCREEN_W and E2E_SCREEN_H.
+# Starts Xvfb (WxH, default 1920x1080; WxHxD for a depth other than 24) on a free display, a D-Bus
+# session with the accessibility bus, and a window manager: the one E2E_WM names, openbox by
+# default; returns once the window manager is up. Exports DISPLAY and DBUS_SESSION_BUS_ADDRESS, and
+# sets E2E_SCREEN_W and E2E_SCREEN_H.
 e2e_start_display() {
   local size=${1:-1920x1080} n ready
-  [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || e2e_fail "e2e_start_display: size must be WxH, not '$size'"
+  [[ $size =~ ^([0-9]+)x([0-9]+)(x([0-9]+))?$ ]] ||
+    e2e_fail "e2e_start_display: size must be WxH or WxHxD, not '$size'"
   E2E_SCREEN_W=${BASH_REMATCH[1]} E2E_SCREEN_H=${BASH_REMATCH[2]}
+  local depth=${BASH_REMATCH[4]:-24}
   for ((n = ${E2E_DISPLAY_BASE:-100}; ; n++)); do
     ((n < ${E2E_DISPLAY_BASE:-100} + 200)) || e2e_fail "no free X display number"
     e2e__display_taken "$n" && continue
     ready="$E2E_TMP/xvfb.$n.ready"
     # -displayfd: Xvfb writes the display number once it accepts clients.
-    e2e__start Xvfb ":$n" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    e2e__start Xvfb ":$n" -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x$depth" -nolisten tcp -noreset \
       3>"$ready" >"$E2E_TMP/xvfb.log" 2>&1
     E2E_XVFB_PID=$E2E_LAST_PID
     # shellcheck disable=SC2016  # expanded by eval, at each try
@@ -155,8 +166,36 @@ e2e_start_display() {
   dbus-send --session --print-reply=literal --reply-timeout=10000 --dest=org.a11y.Bus \
     /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null || e2e_fail "the accessibility bus did not start"
 
-  e2e__start openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1
-  e2e_wait_until 10 e2e__wm_up || e2e_fail "openbox did not come up: $(tail -3 "$E2E_TMP/openbox.log")"
+  e2e__start_wm "${E2E_WM:-openbox}"
+}
+
+# Starts window manager WM on the display and waits until it has announced itself. openbox is
+# ready then; the others may set the check before they manage new windows and are given a moment
+# more.
+e2e__start_wm() {
+  local wm=$1 log="$E2E_TMP/$1.log"
+  case $wm in
+    openbox) e2e__start openbox --sm-disable >"$log" 2>&1 ;;
+    xfwm4) e2e__start xfwm4 --compositor=off --sm-client-disable >"$log" 2>&1 ;;
+    # Without compositing: no OpenGL on a software display, and no effects that animate a move.
+    kwin) e2e__start env KWIN_COMPOSE=N kwin_x11 --replace >"$log" 2>&1 ;;
+    mutter) e2e__start mutter --x11 --replace --sm-disable >"$log" 2>&1 ;;
+    marco) e2e__start marco --no-composite --replace --sm-disable >"$log" 2>&1 ;;
+    i3)
+      # A bare configuration: the default one starts the first-run wizard and a status bar.
+      printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' 'focus_follows_mouse no' \
+        >"$E2E_TMP/i3.config"
+      e2e__start i3 -c "$E2E_TMP/i3.config" >"$log" 2>&1
+      ;;
+    fluxbox)
+      # fluxbox keeps its settings in ~/.fluxbox: a home of the test's own.
+      mkdir -p "$E2E_TMP/home"
+      e2e__start env HOME="$E2E_TMP/home" fluxbox >"$log" 2>&1
+      ;;
+    *) e2e_fail "no window manager '$wm'" ;;
+  esac
+  e2e_wait_until 30 e2e__wm_up || e2e_fail "$wm did not come up: $(tail -3 "$log")"
+  [ "$wm" = openbox ] || sleep 1
 }
 
 e2e__find_window() { # the visible top-level named "Brindlex" of the program, in E2E_WID
@@ -233,6 +272,16 @@ e2e_key() {
     e2e_wait_until 2 e2e__focused || e2e_fail "cannot give the Brindlex window the focus"
   fi
   xdotool key --delay 20 "$@"
+}
+
+# Presses Ctrl+Q and fails unless the program ends with status 0 within a second; WHAT names the
+# circumstances in the messages.
+e2e_quit_within_a_second() {
+  local started=${EPOCHREALTIME/./}
+  e2e_key ctrl+q
+  e2e_wait_exit 1 || e2e_fail "$1: still running a second after Ctrl+Q"
+  [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$1: exit status $E2E_STATUS after Ctrl+Q"
+  e2e_log "$1: ended $(((${EPOCHREALTIME/./} - started) / 1000)) ms after Ctrl+Q"
 }
 
 # Prints a display name (":N") that no X server serves.
@@ -355,7 +404,8 @@ e2e__on_exit() {
   mapfile -t leftover < <(e2e__tagged)
   e2e__stop "${leftover[@]}"
   wait 2>/dev/null
-  for i in "${!E2E_AT_EXIT[@]}"; do eval "${E2E_AT_EXIT[i]}"; done
+  local command
+  for command in "${E2E_AT_EXIT[@]}"; do eval "$command"; done
   rm -rf "$E2E_TMP"
   exit "$status"
 }

@@ -15,6 +15,9 @@ require() {
 
 work=$(mktemp -d)
 servers=()  # Xvfb pids, one a display
+# A runtime folder of the test's own, where the owners' sockets go.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 alive() {  # <pid>: running, not a zombie waiting to be reaped
   local state

@@ -24,15 +24,6 @@ start_readouts() {
   e2e_wait_until 3 label_is "${X_AT[@]}" "$x" || e2e_fail "the readouts do not run"
 }
 
-# Ctrl+Q ends the program with status 0 within a second.
-quit_within_a_second() {
-  local started=${EPOCHREALTIME/./}
-  e2e_key ctrl+q
-  e2e_wait_exit 1 || e2e_fail "$1: still running a second after Ctrl+Q"
-  [ "$E2E_STATUS" -eq 0 ] || e2e_fail "$1: exit status $E2E_STATUS after Ctrl+Q"
-  e2e_log "$1: ended $(((${EPOCHREALTIME/./} - started) / 1000)) ms after Ctrl+Q"
-}
-
 e2e_start_display
 
 # One that never answers.
@@ -55,7 +46,7 @@ for ((i = 0; i < 10; i++)); do xdotool mousemove_relative --sync 10 5; done
 xdotool mouseup 1
 e2e_wait_until 2 at $((x0 + 100)) $((y0 + 50)) ||
   e2e_fail "dragged by (100, 50) beside a silent owner: window at ($E2E_WIN_X, $E2E_WIN_Y)"
-quit_within_a_second "beside an owner that never answers"
+e2e_quit_within_a_second "beside an owner that never answers"
 kill "$squatter"
 
 # One whose picture lies about where its pixels are.
@@ -65,4 +56,4 @@ e2e__start "$SQUATTER" --lying-bmp
 sleep 2
 after=$(wc -l <"$E2E_APP_ERR")
 ((after == lines)) || e2e_fail "$((after - lines)) lines on stderr beside a lying owner: $(tail -3 "$E2E_APP_ERR")"
-quit_within_a_second "beside an owner with a lying picture"
+e2e_quit_within_a_second "beside an owner with a lying picture"

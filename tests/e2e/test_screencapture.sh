@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # screencapture for real, on Xvfb servers of its own: the picture it leaves on the CLIPBOARD
 # matches the screen pixel for pixel (shared memory and plain reads, a padded row, a 16-bit
-# screen, a transfer in pieces), it fails with one line and a status, its background owner ends
+# screen, 8-bit screens, a transfer in pieces), it fails with one line and a status, its background owner ends
 # when another client takes the clipboard or the server goes, and owners do not pile up.
 # Usage: test_screencapture.sh <bundle dir>
 set -euo pipefail
@@ -9,7 +9,7 @@ set -euo pipefail
 bundle=${1:?usage: test_screencapture.sh <bundle dir>}
 tool=$bundle/bin/screencapture
 source "$(dirname "$0")/screencapture_helpers.sh"
-require "$tool" Xvfb xclip display python3
+require "$tool" Xvfb xclip display import python3
 
 # --- Command line and display errors: one line, status 1 or 2. --------------------------------
 check_error() {  # <status> <message> <command...>
@@ -24,6 +24,7 @@ dead=:$((900 + RANDOM % 90))
 while [ -e "/tmp/.X11-unix/X${dead#:}" ]; do dead=:$((${dead#:} + 1)); done
 check_error 1 "screencapture: cannot open display (DISPLAY is not set)" env -u DISPLAY "$tool" -c -x
 check_error 1 "screencapture: cannot open display $dead" env DISPLAY="$dead" "$tool" -c -x
+[ -z "$(ls -A "$XDG_RUNTIME_DIR/brindlex")" ] || fail "a capture on $dead left $(ls -A "$XDG_RUNTIME_DIR/brindlex")"
 usage="(usage: screencapture -c [-x])"
 check_error 2 "screencapture: only -c, to the clipboard, is supported $usage" "$tool"
 check_error 2 "screencapture: only -c, to the clipboard, is supported $usage" "$tool" -x
@@ -85,11 +86,22 @@ capture
 clipboard -t image/bmp >"$work/shot.bmp"
 same_as_pattern "$work/shot.bmp" || fail "the 16-bit screen's picture differs from the screen"
 
+# --- 8-bit screens of each class whose pixels index a colormap: the picture holds the colours the
+# screen shows, as another reader of the screen (ImageMagick's import) sees them. -----------------
+for class in 0:StaticGray 1:GrayScale 2:StaticColor 3:PseudoColor; do
+  start_xvfb 320x240x8 -cc "${class%%:*}"
+  show_pattern 320 240
+  capture
+  clipboard -t image/bmp >"$work/shot.bmp"
+  import -window root -depth 8 "$work/pattern.ppm"
+  same_as_pattern "$work/shot.bmp" || fail "the 8-bit ${class#*:} screen's picture differs from the screen"
+done
+
 # --- The server goes: its owner goes with it. ----------------------------------------------------
 capture
-wait_for_owners 1 3 || fail "more than one owner on the 16-bit screen"
+wait_for_owners 1 3 || fail "more than one owner on the last screen"
 owner=$(display_processes "$DISPLAY" screencapture)
-[ -n "$owner" ] || fail "no owner on the 16-bit screen"
+[ -n "$owner" ] || fail "no owner on the last screen"
 last=${servers[-1]}
 kill "${last%%:*}"
 wait "${last%%:*}" 2>/dev/null || true
