@@ -228,12 +228,18 @@ void PortalScreenCast::askModes()
     send(call.m);
 }
 
+sd_bus_message* PortalScreenCast::newRequest(Step step, const char* method, std::string& token)
+{
+    step_ = step;
+    token = newToken();
+    request_ = std::string(kPortalPath) + "/request/" + sender_ + "/" + token;
+    return newCall(kPortalPath, kScreenCast, method);
+}
+
 void PortalScreenCast::createSession()
 {
-    step_ = Step::Session;
-    const std::string token = newToken();
-    request_ = std::string(kPortalPath) + "/request/" + sender_ + "/" + token;
-    Message call{newCall(kPortalPath, kScreenCast, "CreateSession")};
+    std::string token;
+    Message call{newRequest(Step::Session, "CreateSession", token)};
     check(sd_bus_message_open_container(call.m, 'a', "{sv}"));
     appendString(call.m, "handle_token", token);
     appendString(call.m, "session_handle_token", newToken());
@@ -243,10 +249,8 @@ void PortalScreenCast::createSession()
 
 void PortalScreenCast::selectSources()
 {
-    step_ = Step::Sources;
-    const std::string token = newToken();
-    request_ = std::string(kPortalPath) + "/request/" + sender_ + "/" + token;
-    Message call{newCall(kPortalPath, kScreenCast, "SelectSources")};
+    std::string token;
+    Message call{newRequest(Step::Sources, "SelectSources", token)};
     check(sd_bus_message_append(call.m, "o", session_.c_str()));
     check(sd_bus_message_open_container(call.m, 'a', "{sv}"));
     appendString(call.m, "handle_token", token);
@@ -259,9 +263,9 @@ void PortalScreenCast::selectSources()
         appendUint(call.m, "cursor_mode", kCursorHidden);
     if (version_ >= 4) {
         appendUint(call.m, "persist_mode", kPersistUntilRevoked);
-        const std::string token = tokens_.load();
-        if (!token.empty())
-            appendString(call.m, "restore_token", token);
+        const std::string restore = tokens_.load();
+        if (!restore.empty())
+            appendString(call.m, "restore_token", restore);
     }
     check(sd_bus_message_close_container(call.m));
     send(call.m);
@@ -269,10 +273,8 @@ void PortalScreenCast::selectSources()
 
 void PortalScreenCast::start()
 {
-    step_ = Step::Start;
-    const std::string token = newToken();
-    request_ = std::string(kPortalPath) + "/request/" + sender_ + "/" + token;
-    Message call{newCall(kPortalPath, kScreenCast, "Start")};
+    std::string token;
+    Message call{newRequest(Step::Start, "Start", token)};
     check(sd_bus_message_append(call.m, "os", session_.c_str(), ""));
     check(sd_bus_message_open_container(call.m, 'a', "{sv}"));
     appendString(call.m, "handle_token", token);

@@ -72,9 +72,12 @@ private:
     void selectSources();
     void start();
     void openRemote();
-    // Sends a call whose answer comes to onReply; for portal requests, `token` is its handle_token.
+    // Sends a call whose answer comes to onReply.
     void send(sd_bus_message* call);
     sd_bus_message* newCall(const char* path, const char* interface, const char* method);
+    // A call of the ScreenCast interface answered by a Response on the request named for `token`
+    // (its handle_token), for the step it moves to.
+    sd_bus_message* newRequest(Step step, const char* method, std::string& token);
     std::string newToken();
     void fail(const std::string& why);
     void reset();

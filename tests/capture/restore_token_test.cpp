@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace capture {
 namespace {
 
@@ -16,18 +18,12 @@ namespace fs = std::filesystem;
 
 class RestoreTokenTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/token-test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  fs::path folder_;
+  testing_support::TempFolder temp_;
+  const fs::path& folder_ = temp_.Path();
 };
 
 TEST_F(RestoreTokenTest, KeepsTheLastTokenInAFileOnlyTheUserCanRead) {

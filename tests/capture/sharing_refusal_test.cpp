@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "support/TempFolder.h"
+
 namespace capture {
 namespace {
 
@@ -15,13 +17,6 @@ namespace fs = std::filesystem;
 
 class SharingRefusalTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/refusal-test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    folder_ = pattern;
-    path_ = (folder_ / "brindlex/screencast-refused").string();
-  }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // Makes the last call seem this long ago.
   void LastCallAgo(std::chrono::milliseconds ago) {
@@ -34,8 +29,8 @@ class SharingRefusalTest : public testing::Test {
     ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
   }
 
-  fs::path folder_;
-  std::string path_;
+  testing_support::TempFolder temp_;
+  const std::string path_ = temp_ / "brindlex/screencast-refused";
 };
 
 TEST_F(SharingRefusalTest, HoldsForTheRefusedProgramWhileItKeepsAsking) {

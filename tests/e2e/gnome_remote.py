@@ -5,6 +5,7 @@ Reads one command a line on stdin and answers each with one line on stdout, "ok 
 "error <why>", so a test knows when it has been done:
   move X Y          the pointer to X,Y on the first monitor (absolute, in its logical pixels)
   click [BUTTON]    press and release a button (evdev code, default 272: the left button)
+  press [BUTTON]    press a button and hold it (a drag's start); release [BUTTON] lets it go
   key KEYSYM...     press and release each key (X keysym names, e.g. Escape, Tab, space, Return)
   keydown KEYSYM    press a key and keep it pressed; keyup KEYSYM lets it go
   screenshot FILE   a picture of the whole screen as PNG, through the desktop portal's Screenshot
@@ -160,6 +161,8 @@ class Remote:
             button = int(args[0]) if args else LEFT_BUTTON
             self.button(button, True)
             self.button(button, False)
+        elif command in ("press", "release"):
+            self.button(int(args[0]) if args else LEFT_BUTTON, command == "press")
         elif command == "key":
             for name in args:
                 self.key(name, True)

@@ -204,16 +204,7 @@ gnome_start_app() {
   gnome_spawn env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$GNOME_BUNDLE/bin/brindlex" "$@" \
     >"$E2E_APP_OUT" 2>"$E2E_APP_ERR"
   E2E_APP_PID=$E2E_LAST_PID
-  local tries=$((E2E_START_TIMEOUT * 10))
-  until e2e__find_window; do
-    if ! e2e__alive "$E2E_APP_PID"; then
-      e2e_wait_exit 0
-      e2e_fail "brindlex ended with status $E2E_STATUS before showing its window"
-    fi
-    ((tries-- > 0)) || e2e_fail "no visible window named Brindlex after $E2E_START_TIMEOUT s"
-    sleep 0.1
-  done
-  e2e_window_geometry "$E2E_WID"
+  e2e__await_window
   unset E2E_CONTENT_X E2E_CONTENT_Y
 }
 

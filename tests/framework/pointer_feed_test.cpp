@@ -12,6 +12,7 @@
 
 #include "framework/PointerFeedRecord.h"
 #include "framework/System.h"
+#include "support/TempFolder.h"
 
 namespace fw {
 namespace {
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 
 class PointerFeedTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pointer-feed-test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    folder_ = pattern;
-    path_ = (folder_ / "pointer").string();
-  }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // Writes the record as a writer in another process would leave it.
   void Publish(std::int32_t x, std::int32_t y, std::uint64_t stamp, std::uint64_t magic = PointerFeedRecord::kMagic) {
@@ -39,8 +33,8 @@ class PointerFeedTest : public testing::Test {
     return PointerFeedRecord::NowNs() - std::uint64_t(std::chrono::nanoseconds(ago).count());
   }
 
-  fs::path folder_;
-  std::string path_;
+  testing_support::TempFolder temp_;
+  const std::string path_ = temp_ / "pointer";
 };
 
 TEST_F(PointerFeedTest, GivesThePositionWhileItsWriterVouchesForIt) {
