@@ -13,6 +13,8 @@ namespace {
 // A Start that has not been answered in this time is taken to wait for the user's answer, and
 // captures stop waiting for it.
 constexpr std::chrono::milliseconds kQuickStart{150};
+// How long after a session is opened captures wait for its first frames.
+constexpr std::chrono::milliseconds kFirstFrames{1000};
 // A stream that stops may be the first sign of the user stopping the sharing, whose "closed"
 // comes a moment later: until then a capture gives no picture, after that the failure is told
 // (and the next capture opens a new session).
@@ -92,7 +94,9 @@ ScreenSource::Grab ScreenCastSource::awaitPicture(std::unique_ptr<BmpFile>& file
 {
     if (state_ == State::Idle)
         open();
-    const auto deadline = Clock::now() + kFrameWait;
+    // A session that has given no frames for a while may give none until the screen changes:
+    // captures then stop waiting, so that each tick stays short.
+    const auto deadline = std::min(Clock::now() + kFrameWait, openedAt_ + kFirstFrames);
     while (true) {
         if (state_ == State::Refused)
             return Grab::Refused;

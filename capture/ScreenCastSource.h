@@ -30,7 +30,7 @@ class ScreenCastSource final : public ScreenSource,
                                public MonitorStream::Listener {
 public:
     static constexpr std::chrono::milliseconds kLinger{2000};
-    // How long a capture waits for the session's first frames.
+    // How long a capture waits for frames (only in the session's first second).
     static constexpr std::chrono::milliseconds kFrameWait{80};
 
     // Throws std::runtime_error when there is no session bus or PipeWire cannot start.
