@@ -71,14 +71,12 @@ gnome__bus_name() { # true once NAME is owned on the session bus
 
 gnome__x_ready() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
 
-gnome__start_service() { # starts PROGRAM and waits (on a busy machine, long) for its NAME on the bus
-  local name=$1 program=$2 log
-  log="$GNOME_DIR/logs/$(basename "$program").log"
-  gnome_spawn "$program" >"$log" 2>&1
-  e2e_wait_until 60 eval "gnome__bus_name $name || ! e2e__alive $E2E_LAST_PID" || true
-  gnome__bus_name "$name" && return
-  e2e__alive "$E2E_LAST_PID" || e2e_fail "$program ended at its start: $(tail -3 "$log")"
-  e2e_fail "$program did not take its name on the bus in 60 s: $(tail -3 "$log")"
+# Has the session bus start the service NAME, as anything in the session that calls it would
+# (the shell itself may have done so already): waits, on a busy machine long, until it runs.
+gnome__start_service() {
+  gnome_run dbus-send --session --print-reply --reply-timeout=60000 --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.StartServiceByName "string:$1" uint32:0 >/dev/null 2>&1 || true
+  gnome__bus_name "$1" || e2e_fail "the session bus did not start $1: $(tail -3 "$GNOME_DIR/logs/bus.log")"
 }
 
 # Starts the session on a virtual monitor of WxH (default 1920x1080) and returns once the shell,
@@ -91,6 +89,8 @@ gnome_start_session() {
   GNOME_SCREEN_W=${BASH_REMATCH[1]} GNOME_SCREEN_H=${BASH_REMATCH[2]}
   # The user must reach its folder inside the scratch folder.
   chmod 711 "$E2E_TMP"
+  # XWayland's sockets go where every X server's do; the shell will not make the folder itself.
+  [ -d /tmp/.X11-unix ] || [ "$(id -u)" -ne 0 ] || mkdir -m 1777 /tmp/.X11-unix
   GNOME_DIR="$E2E_TMP/gnome"
   mkdir -m 700 "$GNOME_DIR"
   gnome__make_user
@@ -122,20 +122,24 @@ gnome_start_session() {
   e2e_wait_until 60 eval 'gnome__bus_name org.gnome.Mutter.RemoteDesktop || ! e2e__alive $GNOME_SHELL_PID' || true
   gnome__bus_name org.gnome.Mutter.RemoteDesktop ||
     e2e_fail "GNOME Shell did not start: $(tail -5 "$logs/shell.log")"
+  # Wayland clients that come before the shell has finished starting may be cut off.
+  e2e_wait_until 60 grep -q "GNOME Shell started" "$logs/shell.log" ||
+    e2e_fail "GNOME Shell did not finish starting: $(tail -5 "$logs/shell.log")"
   local display
   display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$logs/shell.log" | head -1)
   [ -n "$display" ] || e2e_fail "GNOME Shell named no X display: $(tail -5 "$logs/shell.log")"
   export DISPLAY=$display
-  XAUTHORITY=$(find "$run" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -1)
-  export XAUTHORITY
+  local auth=("$run"/.mutter-Xwaylandauth.*)
+  [ -e "${auth[0]}" ] || e2e_fail "GNOME Shell made no X authority file in $run"
+  export XAUTHORITY=${auth[0]}
   gnome__env DISPLAY="$DISPLAY"
   gnome__env XAUTHORITY="$XAUTHORITY"
 
   gnome_spawn pipewire >"$logs/pipewire.log" 2>&1
   e2e_wait_until 10 test -S "$run/pipewire-0" || e2e_fail "PipeWire did not start: $(tail -3 "$logs/pipewire.log")"
   gnome_spawn wireplumber >"$logs/wireplumber.log" 2>&1
-  gnome__start_service org.freedesktop.impl.portal.desktop.gnome /usr/libexec/xdg-desktop-portal-gnome
-  gnome__start_service org.freedesktop.portal.Desktop /usr/libexec/xdg-desktop-portal
+  gnome__start_service org.freedesktop.impl.portal.desktop.gnome
+  gnome__start_service org.freedesktop.portal.Desktop
 
   # Our ends opened read-write first, so that opening the helper's ends does not wait. (Its
   # input is redirected on the command itself: a background command's would be /dev/null.)
@@ -246,21 +250,35 @@ gnome_dialog_showing() {
   gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" showing
 }
 
-# Answers the portal's "Screen Share" dialog as a person would, with the pointer: the first
-# monitor chosen, "Remember this selection" ticked, Share; or Cancel. Waits for the dialog first
-# (up to 10 s) and for it to go.
-gnome_share_screen() { gnome__answer_dialog share; }
-gnome_cancel_sharing() { gnome__answer_dialog cancel; }
-gnome__answer_dialog() {
-  e2e_wait_until 10 gnome_dialog_showing || e2e_fail "no dialog of the portal to $1"
-  local click tries=10
+# Answers the portal's "Screen Share" dialog as a person would: a click on its title gives it
+# the keyboard, then keys choose the first monitor, tick "Remember this selection" and Share; or
+# Escape cancels it. Waits for the dialog first (up to 10 s) and for it to go.
+gnome_share_screen() {
+  gnome__focus_dialog share
+  local key tries=30
   while gnome_dialog_showing; do
-    ((tries-- > 0)) || e2e_fail "the portal's dialog still shows after 10 clicks to $1"
-    click=$(gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" "$1" "$GNOME_SCREEN_W" "$GNOME_SCREEN_H") ||
-      { gnome_dialog_showing && e2e_fail "cannot find the portal's dialog's controls"; }
-    [ -n "$click" ] || break
+    ((tries-- > 0)) || e2e_fail "the portal's dialog still shows after 30 keys to share"
+    key=$(gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" share) ||
+      { gnome_dialog_showing && e2e_fail "cannot read the portal's dialog"; }
+    [ -n "$key" ] || break
+    gnome_input key "$key"
+    sleep 0.2
+  done
+}
+gnome_cancel_sharing() {
+  gnome__focus_dialog cancel
+  gnome_input key Escape
+  e2e_wait_until 5 eval '! gnome_dialog_showing' || e2e_fail "the portal's dialog still shows after Escape"
+}
+gnome__focus_dialog() { # waits for the dialog and gives it the keyboard, or fails saying what was to be done
+  e2e_wait_until 10 gnome_dialog_showing || e2e_fail "no dialog of the portal to $1"
+  local point tries=3
+  until gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" active; do
+    ((tries-- > 0)) || e2e_fail "the portal's dialog does not take the keyboard"
+    point=$(gnome_run /usr/bin/python3 "$GNOME_DIR/portal_dialog.py" title "$GNOME_SCREEN_W" "$GNOME_SCREEN_H") ||
+      e2e_fail "cannot read the portal's dialog"
     # shellcheck disable=SC2086  # "X Y"
-    gnome_click_at $click
+    gnome_click_at $point
     sleep 0.3
   done
 }

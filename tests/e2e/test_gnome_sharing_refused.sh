@@ -18,7 +18,8 @@ click_box() {
 gnome_start_session 1920x1080
 gnome_colour_window 12AB34 wayland fullscreen
 gnome_start_app
-gnome_input move $((E2E_WIN_X + E2E_WIN_W + 100)) 300
+native=("$((E2E_WIN_X + E2E_WIN_W + 100))" 300) # right of the program's window
+gnome_input move "${native[@]}"
 
 click_box True
 gnome_cancel_sharing
@@ -37,5 +38,6 @@ click_box False
 sleep 2.5
 click_box True
 gnome_share_screen
+gnome_input move "${native[@]}" # the dialog had the pointer
 e2e_wait_until 3 eval '[ "$(gnome_label_at "${COLOUR_AT[@]}")" = 12AB34 ]' ||
   e2e_fail "the colour shows $(gnome_label_at "${COLOUR_AT[@]}") once the screen is shared, not 12AB34"
