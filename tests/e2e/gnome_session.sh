@@ -13,11 +13,13 @@
 # own runtime folder, home and XDG folders in the test's scratch folder, a private session bus
 # and a private "system bus" (the shell dies at start without one), then gnome-shell --headless
 # with a virtual monitor, XWayland (started by the shell), PipeWire with WirePlumber, and the
-# desktop portal with its GNOME backend. The program runs from a copy of the bundle that the
-# user can read. Input goes through Mutter's RemoteDesktop interface (gnome_remote.py), which also
-# answers the portal's dialogs and shows the screen as Mutter's own screen cast sees it
-# (gnome_frame). A failing test leaves that picture in <build>/e2e-failures/<test>.png. At exit
-# every process is ended by the harness (they carry the run's tag) and the user is removed.
+# desktop portal with its GNOME backend (started by the session bus). The program runs from a copy
+# of the bundle that the user can read. Input goes through Mutter's RemoteDesktop interface
+# (gnome_remote.py: also a drag's held button), which shows the screen as Mutter's own screen
+# cast sees it too (gnome_frame); the portal's dialog is answered through it, as a person would,
+# by what accessibility tells of the dialog (portal_dialog.py). A failing test leaves Mutter's
+# picture in <build>/e2e-failures/<test>.png. At exit every process is ended by the harness (they
+# carry the run's tag) and the user is removed. Works with GNOME 43 (Debian 12) and 48 (Debian 13).
 
 # shellcheck disable=SC2034  # GNOME_* variables set here are read by the tests
 
