@@ -11,6 +11,7 @@
 #include "framework/Application.h"
 #include "framework/DisplayCheck.h"
 #include "framework/DisplayLoss.h"
+#include "framework/Sound.h"
 #include "framework/Window.h"
 
 namespace fw {
@@ -72,6 +73,7 @@ bool RuntimeInit(int argc, char** argv, char**, char**) {
       return false;
     }
   }
+  Sound::PrepareBackEnd();
   s.qapp = std::make_unique<QApplication>(s.argc, s.argv);
   if (!offscreen) ExitOnLostXDisplay(s.programName);
   return true;

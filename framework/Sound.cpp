@@ -21,12 +21,18 @@ constexpr Integer kMaxSampleRate = 768000;
 constexpr Integer kMaxChannels = 8;
 // A sound is held in memory whole: refuse files that would take more than 128 MiB.
 constexpr sf_count_t kMaxSamples = sf_count_t(64) * 1024 * 1024;
+constexpr qint64 kSilentTailMicroseconds = 250000;
 
 QtMessageHandler previousHandler = nullptr;
 
-// Without an audio server, Qt's audio back end says so once, as it first connects. For us that
-// is the ordinary no-device case, so that one line is dropped; everything else passes on.
-void DropNoServerMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+// As Qt's audio back end first connects it may note which media library it found (Qt 6.5 on, as
+// info lines) and, without an audio server, say that there is none. For us both are the ordinary
+// case, so those lines are dropped; every other message passes on.
+void DropBackEndNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtInfoMsg && context.category &&
+      QLatin1String(context.category).startsWith(QLatin1String("qt.multimedia"))) {
+    return;
+  }
   if (text.startsWith(QLatin1String("PulseAudioService:"))) return;
   if (previousHandler) {
     previousHandler(type, context, text);
@@ -39,7 +45,7 @@ QAudioDevice DefaultOutput() {
   static bool connected = false;
   if (connected) return QMediaDevices::defaultAudioOutput();
   connected = true;
-  previousHandler = qInstallMessageHandler(DropNoServerMessage);
+  previousHandler = qInstallMessageHandler(DropBackEndNotes);
   QAudioDevice device = QMediaDevices::defaultAudioOutput();
   qInstallMessageHandler(previousHandler);
   return device;
@@ -81,6 +87,14 @@ Sound::Sound(Integer sampleRate, Integer channels, std::vector<std::int16_t> sam
 
 Sound::~Sound() = default;
 
+void Sound::PrepareBackEnd() {
+  // An empty list (",") means no hardware device types at all.
+  for (const char* name :
+       {"QT_FFMPEG_DECODING_HW_DEVICE_TYPES", "QT_FFMPEG_ENCODING_HW_DEVICE_TYPES"}) {
+    if (!qEnvironmentVariableIsSet(name)) qputenv(name, ",");
+  }
+}
+
 Ref<Sound> Sound::Open(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
@@ -120,8 +134,12 @@ void Sound::Play() {
 
   if (!player_) player_ = std::make_unique<Player>();
   player_->Release();
-  player_->buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(samples_.data()),
-                                                  qsizetype(samples_.size() * 2)));
+  // A tail of silence: Qt 6.4's PulseAudio output goes idle once the last byte is handed to the
+  // server, and stopping then drops what the server holds; nor does a sound shorter than the
+  // server's prebuffer ever start. The tail, longer than that buffer, is what gets dropped.
+  QByteArray data(reinterpret_cast<const char*>(samples_.data()), qsizetype(samples_.size() * 2));
+  data.append(QByteArray(qsizetype(format.bytesForDuration(kSilentTailMicroseconds)), '\0'));
+  player_->buffer.setData(data);
   if (!player_->buffer.open(QIODevice::ReadOnly)) return;
   auto* sink = new QAudioSink(device, format, QCoreApplication::instance());
   player_->sink = sink;

@@ -23,6 +23,11 @@ class Sound : public Object {
   // when the file is missing, is not a regular file (a FIFO or a device could block the read) or
   // is not a sound.
   static Ref<Sound> Open(const std::string& path);
+  // Called before the application object exists (RuntimeInit does). Sounds are plain samples,
+  // so Qt's FFmpeg audio back end is kept from probing video decoding hardware, whose drivers
+  // write to stderr where there is none ("Failed to open VDPAU backend ..."). A setting made in
+  // the environment is kept.
+  static void PrepareBackEnd();
 
   Integer SampleRate() const { return sampleRate_; }
   Integer Channels() const { return channels_; }

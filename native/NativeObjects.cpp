@@ -309,9 +309,12 @@ class HandleHolder : public QObject {
 template <class T>
 Ptr HandleFor(QWidget* widget, const char* name) {
   if (!widget) return nullptr;
-  if (auto* holder = widget->findChild<HandleHolder*>(QString::fromLatin1(name),
-                                                      Qt::FindDirectChildrenOnly))
-    return holder->Handle();
+  // HandleHolder has no Q_OBJECT, so findChild cannot look for it (Qt 6.8 rejects that).
+  const QString wanted = QString::fromLatin1(name);
+  for (QObject* child : widget->children()) {
+    auto* holder = dynamic_cast<HandleHolder*>(child);
+    if (holder && holder->objectName() == wanted) return holder->Handle();
+  }
   return (new HandleHolder(widget, name, std::make_unique<T>(widget)))->Handle();
 }
 

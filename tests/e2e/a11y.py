@@ -74,14 +74,16 @@ def wait_for_app(pid, name, seconds):
 def extents(node):
     if "Component" not in node.get_interfaces():
         return None
-    rect = node.get_extents(Atspi.CoordType.SCREEN)
+    rect = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
     return rect.x, rect.y, rect.width, rect.height
 
 
 def text_of(node):
     if "Text" not in node.get_interfaces():
         return None
-    return node.get_text(0, node.get_character_count())
+    # Called through the interface: newer libatspi gives Accessible a get_text of its own, which
+    # hides the Text interface's on the node.
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def content_origin(window):

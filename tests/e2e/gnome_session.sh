@@ -21,6 +21,9 @@
 # picture in <build>/e2e-failures/<test>.png. At exit every process is ended by the harness (they
 # carry the run's tag) and the user is removed. Works with GNOME 43 (Debian 12) and 48 (Debian 13).
 
+# Where GNOME Shell, PipeWire or the portal is not installed the test is skipped (status 77),
+# but with CI=true: scripts/deps installs them there.
+
 # shellcheck disable=SC2034  # GNOME_* variables set here are read by the tests
 
 GNOME_DIR=""        # the session's folder: home, runtime folder, logs, the bundle's copy
@@ -72,6 +75,27 @@ gnome__bus_name() { # true once NAME is owned on the session bus
 }
 
 gnome__x_ready() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
+
+gnome__installed() { # what the session needs, from Debian's packages
+  local program
+  for program in gnome-shell Xwayland pipewire wireplumber pw-dump /usr/libexec/xdg-desktop-portal \
+    /usr/libexec/xdg-desktop-portal-gnome; do
+    command -v "$program" >/dev/null || { echo "no $program"; return 1; }
+  done
+  /usr/bin/python3 -c 'import gi
+gi.require_version("Gtk", "4.0")
+gi.require_version("Gst", "1.0")
+from gi.repository import Gst
+Gst.init(None)
+assert Gst.ElementFactory.find("pipewiresrc") and Gst.ElementFactory.find("pngenc")' 2>/dev/null ||
+    { echo "no GTK 4 or GStreamer's PipeWire and PNG elements for Python"; return 1; }
+}
+if [ "${CI:-}" != true ] && ! why=$(gnome__installed); then
+  echo "skipped: $why (GNOME Shell, PipeWire and the desktop portal are Debian's gnome-shell, xwayland," \
+    "pipewire, pipewire-bin, wireplumber, xdg-desktop-portal, xdg-desktop-portal-gnome, gir1.2-gtk-4.0," \
+    "gir1.2-gstreamer-1.0, gstreamer1.0-pipewire, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good)"
+  exit 77
+fi
 
 # Has the session bus start the service NAME, as anything in the session that calls it would
 # (the shell itself may have done so already): waits, on a busy machine long, until it runs.

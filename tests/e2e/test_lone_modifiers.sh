@@ -17,6 +17,10 @@ windows() { xdotool search --onlyvisible --pid "$E2E_APP_PID" 2>/dev/null | wc -
 windows_are() { [ "$(windows)" -eq "$1" ]; }
 
 e2e_start_display
+# The display's keymap has no Clear. xdotool would map it onto a spare key code for the moment of
+# the key and unmap it right after: a program that reads its events after that finds no key
+# there. A keyboard with a Clear key has it in the keymap all along, as here.
+xmodmap -e "keycode any = Clear"
 e2e_start_app "$1"
 e2e_content_origin
 

@@ -1,7 +1,8 @@
 # Started on a display, the program shows its window named "Brindlex" and ends with status 0 on
 # Ctrl+Q, whatever the session's Qt platform setting says. Without a usable display (none, one
 # nobody serves, one that never answers) it says so in one line on stderr and ends with status 1
-# within 10 s.
+# within 10 s. On a display it writes nothing to stderr from its start to its end, a key that plays
+# a sound (and so starts the audio back end) included.
 source "$(dirname "$0")/harness.sh"
 bin="$1/bin/brindlex"
 [ -x "$bin" ] || e2e_fail "no program at $bin"
@@ -49,7 +50,8 @@ e2e_start_display
 for platform in "" wayland nonesuch; do
   if [ -n "$platform" ]; then export QT_QPA_PLATFORM=$platform; else unset QT_QPA_PLATFORM; fi
   e2e_start_app "$1"
-  e2e_key ctrl+q
+  e2e_key 7 ctrl+q
   e2e_wait_exit 5 || e2e_fail "platform '$platform': still running 5 s after Ctrl+Q"
   [ "$E2E_STATUS" -eq 0 ] || e2e_fail "platform '$platform': exit status $E2E_STATUS after Ctrl+Q, not 0"
+  [ ! -s "$E2E_APP_ERR" ] || e2e_fail "platform '$platform': stderr: $(head -c 2000 "$E2E_APP_ERR")"
 done

@@ -21,6 +21,7 @@ using testing::TestData;
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
+  Sound::PrepareBackEnd();  // as the runtime does before its application
   static int argc = 1;
   static char name[] = "framework_tests";
   static char* argv[] = {name, nullptr};

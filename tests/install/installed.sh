@@ -28,7 +28,14 @@ check_desktop_files() {
   local notes
   notes=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $notes"
   [ -z "$notes" ] || fail "desktop-file-validate has notes: $notes"
-  notes=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $notes"
+  # Any error or warning fails, but for the want of a homepage: the program has none (AppStream
+  # 1.0 warns of that, 0.16 did not).
+  local faults
+  notes=$(appstreamcli validate --no-net --format=yaml "$metainfo" 2>&1) || true
+  grep -q '^Passed: ' <<<"$notes" || fail "appstreamcli validate gave no report: $notes"
+  faults=$(awk '/^- tag: / { tag = $3 }
+    /^  severity: (error|warning)$/ && tag != "url-homepage-missing" { print $2 ": " tag }' <<<"$notes")
+  [ -z "$faults" ] || fail "appstreamcli validate: $faults"
   grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
     fail "the AppStream file does not launch $APP_ID.desktop"
 
