@@ -9,7 +9,7 @@ namespace capture {
 
 namespace {
 
-// Only absolute paths count, as the base directory specification says.
+// Only absolute paths count (XDG base directories).
 std::string absolute(const char* variable)
 {
     const char* value = std::getenv(variable);

@@ -77,7 +77,7 @@ TEST_F(RestoreTokenTest, LivesInTheStateFolderElseUnderHome) {
   const std::string savedState = state ? state : "", savedHome = home ? home : "";
   setenv("XDG_STATE_HOME", "/somewhere/state", 1);
   EXPECT_EQ(RestoreTokenFile::defaultPath(), "/somewhere/state/brindlex/screencast-token");
-  // A relative one does not count, as the base directory specification says.
+  // A relative one does not count (XDG base directories).
   setenv("XDG_STATE_HOME", "relative", 1);
   setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(RestoreTokenFile::defaultPath(), "/home/someone/.local/state/brindlex/screencast-token");
