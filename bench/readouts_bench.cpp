@@ -14,6 +14,12 @@
 //     The readouts as the program runs them: the window's own timer, every 100 ms, for that long
 //     (default 25), with the pointer in the last rows of the screen. Prints nothing: the ticks
 //     are counted from outside, as new owners of the clipboard (run_manager_bench.sh).
+//   readouts_bench <bundle folder> ticks [repetitions]
+//     The tick alone, with the pointer wherever it is (on a Wayland session the benchmark's script
+//     puts it there through the compositor): once a tick reads the patch's colour (the first ones
+//     start the capture, which may wait for the user to allow it), the ticks on a still screen,
+//     then as many with the patch's colour changing before each, so that each tick has a new
+//     screen to take. One line: "still-median min max changing-median min max colour".
 //   readouts_bench <bundle folder> soak [ticks]
 //     Ticks at full speed (the event loop runs between ticks, as it does between timer events) and
 //     prints "key value" lines: after tick 100 and after the last, the resident memory, the X
@@ -189,7 +195,7 @@ int Bench(MainWindow& window, int repetitions) {
     grab.push_back(MsBetween(start, Clock::now()));
     Idle(period);
     start = Clock::now();
-    workColour = readouts_bench::SpecifiedWork("/bin/true", top.x(), top.y());
+    workColour = readouts_bench::BareWork("/bin/true", top.x(), top.y());
     work.push_back(MsBetween(start, Clock::now()));
   }
   QCursor::setPos(top);
@@ -215,6 +221,44 @@ int Bench(MainWindow& window, int repetitions) {
       std::printf("<!-- %s: %d of %zu pipeline reads found a stale owner (%s) -->\n", screen.c_str(), p->stale,
                   p->ms.size(), p->command);
   std::fflush(stdout);
+  return 0;
+}
+
+void Paint(QWidget& patch, QColor colour) {
+  QPalette palette;
+  palette.setColor(QPalette::Window, colour);
+  patch.setPalette(palette);
+}
+
+// The tick alone (see the top of this file).
+int Ticks(MainWindow& window, QWidget& patch, int repetitions) {
+  const int period = int(window.KeyTimer()->Period());
+  const auto patience = Clock::now() + std::chrono::seconds(60);
+  while (window.St(14)->Text() != "0A00FF") {
+    if (Clock::now() > patience) {
+      std::fprintf(stderr, "readouts_bench: the ticks read %s, not the patch's 0A00FF, for a minute\n",
+                   window.St(14)->Text().c_str());
+      return 1;
+    }
+    window.KeyTimer()->Fire();
+    Idle(period);
+  }
+  auto ticks = [&](bool changing) {
+    std::vector<double> ms;
+    for (int i = 0; i < repetitions; ++i) {
+      if (changing) Paint(patch, QColor(0x0A, 0x00, i % 2 ? 0xFF : 0xFE));
+      Idle(period);
+      const auto start = Clock::now();
+      window.KeyTimer()->Fire();
+      ms.push_back(MsBetween(start, Clock::now()));
+    }
+    return StatsOf(ms);
+  };
+  const Stats still = ticks(false);
+  const std::string colour = window.St(14)->Text();
+  const Stats changing = ticks(true);
+  std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %s\n", still.median, still.min, still.max, changing.median,
+              changing.min, changing.max, colour.c_str());
   return 0;
 }
 
@@ -309,12 +353,13 @@ int Run(MainWindow& window, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 2 ? argv[2] : "";
-  if (mode != "bench" && mode != "run" && mode != "soak") {
-    std::fprintf(stderr, "usage: readouts_bench <bundle folder> bench|run|soak [count]\n");
+  const std::string modes[] = {"bench", "ticks", "run", "soak"};
+  if (argc < 3 || std::find(std::begin(modes), std::end(modes), argv[2]) == std::end(modes)) {
+    std::fprintf(stderr, "usage: readouts_bench <bundle folder> bench|ticks|run|soak [count]\n");
     return 2;
   }
-  const int count = argc > 3 ? std::max(1, std::atoi(argv[3])) : (mode == "bench" ? 50 : mode == "run" ? 25 : 3000);
+  const std::string mode = argv[2];
+  const int count = argc > 3 ? std::max(1, std::atoi(argv[3])) : (mode == "soak" ? 3000 : mode == "run" ? 25 : 50);
 
   fw::SetBundleService(std::make_unique<fw::FixedBundleService>(std::string(argv[1]) + "/bin"));
 
@@ -338,9 +383,7 @@ int main(int argc, char** argv) {
     auto patch = std::make_unique<QWidget>();
     patch->setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
     patch->setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x0A, 0x00, 0xFF));
-    patch->setPalette(palette);
+    Paint(*patch, QColor(0x0A, 0x00, 0xFF));
     patch->setGeometry(at.x() - 80, std::min(at.y() - 150, size.height() - 300), 150, 300);
     patch->show();
     patches.push_back(std::move(patch));
@@ -348,7 +391,10 @@ int main(int argc, char** argv) {
   QCursor::setPos(NearTheTop(size));
   Idle(300);
 
-  const int status = mode == "bench" ? Bench(*window, count) : mode == "run" ? Run(*window, count) : Soak(*window, count);
+  const int status = mode == "bench"   ? Bench(*window, count)
+                     : mode == "ticks" ? Ticks(*window, *patches.front(), count)
+                     : mode == "run"   ? Run(*window, count)
+                                       : Soak(*window, count);
   patches.clear();
   window = nullptr;
   fw::RuntimePerformFinalizers();

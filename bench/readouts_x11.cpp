@@ -65,7 +65,7 @@ void WarmGrab() {
   XShmGetImage(direct, DefaultRootWindow(direct), root, 0, 0, AllPlanes);
 }
 
-std::string SpecifiedWork(const char* program, int x, int y) {
+std::string BareWork(const char* program, int x, int y) {
   pid_t child;
   char* argv[] = {const_cast<char*>(program), nullptr};
   if (posix_spawn(&child, program, nullptr, nullptr, argv, environ) == 0) waitpid(child, nullptr, 0);

@@ -17,7 +17,7 @@ void WarmGrab();
 // arguments) and wait for it, grab the root (warm XShmGetImage), put the whole picture (three
 // bytes a pixel) into the server as a clipboard owner hands it over, in pieces of 2 MiB, and read
 // back the pixel at (x, y) from the piece that holds it. Returns that pixel as RRGGBB.
-std::string SpecifiedWork(const char* program, int x, int y);
+std::string BareWork(const char* program, int x, int y);
 
 // The clients connected to the X server of DISPLAY now, counted on the server's side.
 int XClients();

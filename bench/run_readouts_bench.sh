@@ -14,7 +14,7 @@ source "$here/xvfb_display.sh"
 require_readouts_bench "$build"
 require_tools Xvfb scrot maim xclip dbus-run-session
 
-echo "| screen | tick median ms | min | max | tick, pointer in the last rows: median ms | max | ticks/s | warm XShmGetImage ms | specified work ms | tick / work | last rows / work | scrot + xclip ms | maim -u \| xclip ms | scrot / tick | maim / tick | colour: tick, last rows, work, scrot, maim |"
+echo "| screen | tick median ms | min | max | tick, pointer in the last rows: median ms | max | ticks/s | warm XShmGetImage ms | bare work ms | tick / work | last rows / work | scrot + xclip ms | maim -u \| xclip ms | scrot / tick | maim / tick | colour: tick, last rows, work, scrot, maim |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for size in $sizes; do
   start_xvfb "$size"

@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kHeard = 'h';
 constexpr char kOwned = 'y';
+constexpr char kNoPicture = 'n';
 // A client sends its request as soon as it has connected; one that has not by then is refused
 // rather than let hold up the clipboard's readers.
 constexpr std::chrono::milliseconds kRequestWait{20};
@@ -53,15 +54,15 @@ socklen_t addressOf(const std::string& path, const std::string& name, sockaddr_u
     return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
-// Waits for the byte `expected` until the deadline: 1 when it came, 0 when the time ran out,
-// -1 when the connection was closed or something else came.
-int awaitByte(int fd, char expected, Clock::time_point deadline)
+// Waits for the byte `expected` until the deadline: 1 when it came (2 when `alternative` came
+// instead), 0 when the time ran out, -1 when the connection was closed or something else came.
+int awaitByte(int fd, char expected, Clock::time_point deadline, char alternative = 0)
 {
     for (;;) {
         char byte;
         const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
         if (got == 1)
-            return byte == expected ? 1 : -1;
+            return byte == expected ? 1 : alternative && byte == alternative ? 2 : -1;
         if (got == 0 || (errno != EAGAIN && errno != EINTR))
             return -1;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -152,9 +153,9 @@ OwnerAnswer askOwner(const OwnerAddress& address, int screen)
         if (send(fd, &request, 1, MSG_NOSIGNAL) == 1) {
             int got = awaitByte(fd, kHeard, Clock::now() + std::chrono::milliseconds(kAnswerMs));
             if (got > 0)
-                got = awaitByte(fd, kOwned, Clock::now() + std::chrono::milliseconds(kOwnedMs));
+                got = awaitByte(fd, kOwned, Clock::now() + std::chrono::milliseconds(kOwnedMs), kNoPicture);
             if (got > 0)
-                answer = OwnerAnswer::Done;
+                answer = got == 1 ? OwnerAnswer::Done : OwnerAnswer::NoPicture;
             else if (got == 0)
                 answer = OwnerAnswer::Silent;
         }
@@ -260,15 +261,29 @@ std::vector<Request> takeRequests(int listener)
     return requests;
 }
 
-void answerRequests(std::vector<Request>& requests)
+namespace {
+
+void answerWith(std::vector<Request>& requests, char answer)
 {
     for (const Request& request : requests) {
         // A client that has gone is no concern of ours.
-        if (send(request.client, &kOwned, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+        if (send(request.client, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
         }
         close(request.client);
     }
     requests.clear();
+}
+
+}  // namespace
+
+void answerRequests(std::vector<Request>& requests)
+{
+    answerWith(requests, kOwned);
+}
+
+void answerNoPicture(std::vector<Request>& requests)
+{
+    answerWith(requests, kNoPicture);
 }
 
 void refuseRequests(std::vector<Request>& requests)

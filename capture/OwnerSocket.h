@@ -12,7 +12,9 @@ namespace capture {
 // the screen): a file in the user's own runtime folder where that is private, which nobody else
 // can reach or take; else a name in Linux's abstract namespace, which anyone can take first.
 // The client sends one byte, the screen it wants; the owner answers at once (kHeard), then again
-// once it owns the new picture (kOwned), or closes the connection when it cannot.
+// once it owns the new picture (kOwned), or closes the connection when it cannot. Instead of
+// kOwned it may say that it has no picture to give now (a screen cast that has not started),
+// and that a new owner would do no better.
 //
 // Every wait on the owner is bounded: an owner that does not answer in time (stopped, stuck, or
 // not ours at all) is treated as gone, and the capture goes on without it.
@@ -28,6 +30,7 @@ OwnerAddress ownerAddress(const std::string& display);
 
 enum class OwnerAnswer {
     Done,      // the new picture is on the clipboard
+    NoPicture, // the owner has none to give now
     Absent,    // nobody listens
     Stale,     // the file names a socket nobody listens on any more
     Closed,    // the owner closed the connection: it is ending, or refuses this request
@@ -77,6 +80,8 @@ std::vector<Request> takeRequests(int listener);
 
 // Tells each client that its picture is owned, and closes its connection.
 void answerRequests(std::vector<Request>& requests);
+// Tells each client that there is no picture now, and closes its connection.
+void answerNoPicture(std::vector<Request>& requests);
 // Closes each client's connection unanswered: it asks again, or starts an owner of its own.
 void refuseRequests(std::vector<Request>& requests);
 

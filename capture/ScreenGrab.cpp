@@ -1,15 +1,12 @@
 #include "capture/ScreenGrab.h"
 
+#include "capture/PixelPack.h"
 #include "capture/XErrors.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -49,45 +46,6 @@ struct Channel {
         return max == 0 ? 0 : static_cast<unsigned char>(((pixel >> shift) & max) * 255 / max);
     }
 };
-
-// B, G, R, pad pixels to B, G, R: a plain loop the compiler vectorises.
-void packBgrxPlain(const unsigned char* in, unsigned char* out, std::size_t pixels)
-{
-    for (std::size_t x = 0; x < pixels; ++x, in += 4, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-    }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// Four pixels a step with one byte shuffle: several times the plain loop's speed.
-__attribute__((target("ssse3"))) void packBgrxShuffle(const unsigned char* in, unsigned char* out,
-                                                        std::size_t pixels)
-{
-    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    std::size_t x = 0;
-    // Each step stores 16 bytes of which 12 count: stop while the store still ends in the row.
-    for (; x + 6 <= pixels; x += 4, in += 16, out += 12) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(four, order));
-    }
-    packBgrxPlain(in, out, pixels - x);
-}
-
-const bool kHasShuffle = __builtin_cpu_supports("ssse3");
-#endif
-
-void packBgrx(const unsigned char* in, unsigned char* out, std::size_t pixels)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (kHasShuffle) {
-        packBgrxShuffle(in, out, pixels);
-        return;
-    }
-#endif
-    packBgrxPlain(in, out, pixels);
-}
 
 bool hasDirectColours(const Visual& visual)
 {
@@ -142,7 +100,7 @@ public:
         if (strip.bits_per_pixel == 32 && strip.byte_order == LSBFirst && strip.red_mask == 0xFF0000 &&
             strip.green_mask == 0xFF00 && strip.blue_mask == 0xFF) {
             // Bytes B, G, R, pad: the usual 24-bit screen.
-            packBgrx(in, out, std::size_t(width));
+            packPixels(in, out, std::size_t(width), PixelOrder::Bgrx);
             return;
         }
         // Any other direct-colour layout (16-bit screens, a big-endian server): pixel by pixel.

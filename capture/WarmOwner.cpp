@@ -10,9 +10,9 @@
 
 namespace capture {
 
-WarmOwner::WarmOwner(Display* display, Listener listener)
+WarmOwner::WarmOwner(Display* display, Listener listener, std::unique_ptr<ScreenSource> source)
     : owner_(display),
-      grabber_(display),
+      source_(std::move(source)),
       listener_(std::move(listener)),
       defaultScreen_(DefaultScreen(display)),
       screens_(ScreenCount(display))
@@ -28,12 +28,12 @@ WarmOwner::~WarmOwner()
             owner_.abandon(picture->bytes());
 }
 
-bool WarmOwner::start()
+WarmOwner::Outcome WarmOwner::start()
 {
     return capture(defaultScreen_);
 }
 
-bool WarmOwner::capture(int screen)
+WarmOwner::Outcome WarmOwner::capture(int screen)
 {
     // The buffer on the clipboard now, unless a reader is still taking it or its PNG is being
     // made; then the other one, whose readers and PNG (two pictures behind) are given up.
@@ -43,22 +43,43 @@ bool WarmOwner::capture(int screen)
         if (pictures_[slot])
             owner_.abandon(pictures_[slot]->bytes());
     }
-    grabber_.grab(pictures_[slot], screen);
+    switch (source_->grab(pictures_[slot], screen)) {
+    case ScreenSource::Grab::NotYet:
+        return Outcome::NotYet;
+    case ScreenSource::Grab::Refused:
+        return Outcome::Refused;
+    case ScreenSource::Grab::Taken:
+        break;
+    }
     current_ = slot;
-    return owner_.acquire(*pictures_[slot]);
+    if (!owner_.acquire(*pictures_[slot]))
+        return Outcome::NotOwned;
+    owned_ = true;
+    return Outcome::Owned;
+}
+
+int WarmOwner::msUntilIdle() const
+{
+    const auto left = lastRequest_ + kIdle - std::chrono::steady_clock::now();
+    return int(std::max<long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 }
 
 void WarmOwner::serve()
 {
     for (;;) {
         owner_.dispatch();
-        if (owner_.lost())
+        if (owner_.lost() || (!owned_ && (listener_.fd < 0 || msUntilIdle() == 0)))
             return;
         if (owner_.flushAndCheck())
             continue;
         const int listener = listener_.fd;
         pollfd p[3] = {{owner_.connection(), POLLIN, 0}, {owner_.pngNotifier(), POLLIN, 0}, {listener, POLLIN, 0}};
-        if (poll(p, listener >= 0 ? 3 : 2, owner_.msToNextDeadline()) < 0 && errno != EINTR)
+        int timeout = owner_.msToNextDeadline();
+        if (!owned_) {  // it ends once idle: wake up then
+            const int untilIdle = msUntilIdle();
+            timeout = timeout < 0 ? untilIdle : std::min(timeout, untilIdle);
+        }
+        if (poll(p, listener >= 0 ? 3 : 2, timeout) < 0 && errno != EINTR)
             return;
         if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return;  // the server has gone
@@ -80,6 +101,7 @@ void WarmOwner::serveRequests()
     }
     if (requests.empty())
         return;
+    lastRequest_ = std::chrono::steady_clock::now();
     // One picture answers all who asked for the first one's screen; the others ask again.
     const int asked = requests.front().screen;
     const auto others = std::stable_partition(requests.begin(), requests.end(),
@@ -87,13 +109,20 @@ void WarmOwner::serveRequests()
     std::vector<Request> later(others, requests.end());
     requests.erase(others, requests.end());
     refuseRequests(later);
-    bool owned = false;
+    Outcome outcome = Outcome::NotOwned;
     try {
-        owned = capture(asked < screens_ ? asked : defaultScreen_);
+        outcome = capture(asked < screens_ ? asked : defaultScreen_);
     } catch (const std::runtime_error&) {
     }
-    if (owned) {
+    if (outcome == Outcome::Owned) {
         answerRequests(requests);
+        return;
+    }
+    if (outcome == Outcome::NotYet || outcome == Outcome::Refused) {
+        answerNoPicture(requests);
+        // Refused: later captures know it without us (see SharingRefusal).
+        if (outcome == Outcome::Refused)
+            stopListening(listener_);
         return;
     }
     // Closed unanswered, the clients start an owner of their own, which reports the trouble.

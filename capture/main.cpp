@@ -7,9 +7,15 @@
 // none answers in time does it start one, which takes the clipboard and the place to listen over.
 // Either way the command returns only once the new picture is owned, so a reader started right
 // after it gets it. Status: 0 done, 1 no display or the capture failed, 2 usage error.
+//
+// On a Wayland session the picture comes from the desktop's screen cast, which asks the user
+// first: until the user has answered, a capture has no picture and ends with 1; once the user has
+// said no, the captures that follow end with 1 at once and say nothing (see SharingRefusal).
 
 #include "capture/DisplayName.h"
 #include "capture/OwnerSocket.h"
+#include "capture/ScreenSource.h"
+#include "capture/SharingRefusal.h"
 #include "capture/WarmOwner.h"
 #include "capture/XErrors.h"
 
@@ -63,9 +69,13 @@ int checkArguments(int argc, char** argv)
     return -1;
 }
 
+constexpr char kOwned = 0;
+constexpr char kNoPicture = 1;
+
 // Lets go of everything the caller gave us, so that a caller reading our output or waiting on
-// its pipes sees them close now, not when the clipboard changes hands.
-void detach(int confirm)
+// its pipes sees them close now, not when the clipboard changes hands. `outcome` tells the
+// foreground process how the first capture went.
+void detach(int confirm, char outcome)
 {
     if (chdir("/") != 0) {
         // Staying in the caller's folder only keeps it busy.
@@ -78,16 +88,21 @@ void detach(int confirm)
         if (null > STDERR_FILENO)
             close(null);
     }
-    const char done = 0;
-    if (write(confirm, &done, 1) != 1) {
+    if (write(confirm, &outcome, 1) != 1) {
         // The foreground process has gone; there is no one left to tell.
     }
     close(confirm);
 }
 
+void sayNoPicture()
+{
+    std::fprintf(stderr, "screencapture: no picture of the screen yet: the screen sharing is starting or waits "
+                         "for your answer\n");
+}
+
 // The background process: grabs, owns the clipboard, confirms on `confirm`, then serves, also
 // the requests that come to `listener`.
-int runOwner(int confirm, capture::Listener listener)
+int runOwner(int confirm, capture::Listener listener, const capture::SharingRefusal& refusal)
 {
     // Before connecting, so that no moment is left to Xlib's handlers.
     capture::installErrorHandler();
@@ -100,12 +115,23 @@ int runOwner(int confirm, capture::Listener listener)
         return kFailure;
     }
     try {
-        capture::WarmOwner owner(display.get(), std::move(listener));
-        if (!owner.start()) {
+        capture::WarmOwner owner(display.get(), std::move(listener),
+                                 capture::chooseScreenSource(display.get(), refusal));
+        switch (owner.start()) {
+        case capture::WarmOwner::Outcome::Owned:
+            detach(confirm, kOwned);
+            break;
+        case capture::WarmOwner::Outcome::NotYet:
+            // No picture for this capture, but the owner stays for those that follow.
+            sayNoPicture();
+            detach(confirm, kNoPicture);
+            break;
+        case capture::WarmOwner::Outcome::Refused:
+            return kFailure;  // the user said no; there is nothing to add
+        case capture::WarmOwner::Outcome::NotOwned:
             std::fprintf(stderr, "screencapture: the X server did not give us the clipboard\n");
             return kFailure;
         }
-        detach(confirm);
         owner.serve();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "screencapture: %s\n", e.what());
@@ -122,9 +148,9 @@ int waitForOwner(pid_t owner, int confirm)
     do
         ready = poll(&p, 1, kNewOwnerWaitMs);
     while (ready < 0 && errno == EINTR);
-    char done;
-    if (ready > 0 && read(confirm, &done, 1) == 1)
-        return 0;
+    char outcome;
+    if (ready > 0 && read(confirm, &outcome, 1) == 1)
+        return outcome == kOwned ? 0 : kFailure;
     if (ready == 0) {
         kill(owner, SIGKILL);
         std::fprintf(stderr, "screencapture: the X server did not answer within %d s\n", kNewOwnerWaitMs / 1000);
@@ -157,6 +183,9 @@ int askOrListen(capture::Listener& listener)
         switch (capture::askOwner(address, screen)) {
         case capture::OwnerAnswer::Done:
             return 0;
+        case capture::OwnerAnswer::NoPicture:
+            sayNoPicture();
+            return kFailure;
         case capture::OwnerAnswer::Stranger:
             // Not ours to ask, nor to take from: a new owner serves this picture without a name.
             return -1;
@@ -184,6 +213,12 @@ int main(int argc, char** argv)
 {
     if (const int status = checkArguments(argc, argv); status >= 0)
         return status;
+    // The user said no to sharing the screen a moment ago: asking again now would only bring
+    // the dialog back ten times a second.
+    const capture::SharingRefusal refusal(capture::SharingRefusal::defaultPath(),
+                                          capture::SharingRefusal::callerOf(getppid()));
+    if (refusal.holds())
+        return kFailure;
     capture::Listener listener;
     if (const int status = askOrListen(listener); status >= 0)
         return status;
@@ -223,5 +258,5 @@ int main(int argc, char** argv)
         dup2(listenerAbove, listener.fd);
     }
     close_range(5, ~0U, 0);
-    return runOwner(confirm, std::move(listener));
+    return runOwner(confirm, std::move(listener), refusal);
 }

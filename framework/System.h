@@ -3,6 +3,7 @@
 // holds on the screen under the pointer, and one yield to the runtime's other threads. A service
 // with a real implementation and a test double.
 #include <memory>
+#include <string>
 
 #include "framework/Object.h"
 
@@ -21,7 +22,8 @@ class SystemService {
   virtual void BackgroundTask() = 0;
 };
 
-// The real desktop: the toolkit's cursor position and screens.
+// The real desktop: the toolkit's cursor position and screens; the pointer from a pointer feed
+// (PointerFeed.h) instead while the feed named with UsePointerFeed is fresh.
 class DesktopSystemService : public SystemService {
  public:
   Integer MouseX() override;
@@ -61,6 +63,10 @@ class ManualSystemService : public SystemService {
   int mouseReads_ = 0;
   int yields_ = 0;
 };
+
+// Where another process publishes the pointer's position, for desktops where the toolkit's own
+// is not current everywhere (XWayland sees the pointer only over X windows); empty: none.
+void UsePointerFeed(const std::string& path);
 
 // The service in force: DesktopSystemService unless a test set another.
 SystemService& GetSystemService();

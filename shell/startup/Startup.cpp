@@ -4,6 +4,7 @@
 #include "framework/Runtime.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
+#include "shell/startup/PointerFeedPlace.h"
 #include "window/ControlArrays.h"
 #include "window/MainWindow.h"
 
@@ -35,6 +36,7 @@ void PerformInitializers() {
 }
 
 int RunProgram(int argc, char** argv, char** envp) {
+  NamePointerFeed();
   if (fw::RuntimeInit(argc, argv, envp, nullptr)) {
     PerformInitializers();
     Main();

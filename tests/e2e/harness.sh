@@ -212,6 +212,22 @@ e2e__find_window() { # the visible top-level named "Brindlex" of the program, in
   [ -n "$E2E_WID" ]
 }
 
+# Waits up to E2E_START_TIMEOUT s for the window of the program just started (E2E_APP_PID);
+# sets E2E_WID and the window's place.
+e2e__await_window() {
+  local tries=$((E2E_START_TIMEOUT * 10))
+  until e2e__find_window; do
+    if ! e2e__alive "$E2E_APP_PID"; then
+      e2e_wait_exit 0
+      e2e_fail "brindlex ended with status $E2E_STATUS before showing its window"
+    fi
+    ((tries-- > 0)) || e2e_fail "no visible window named Brindlex after $E2E_START_TIMEOUT s"
+    sleep 0.1
+  done
+  export E2E_WID
+  e2e_window_geometry "$E2E_WID"
+}
+
 # Starts BUNDLE/bin/brindlex [ARGS] on the test's display, with accessibility on, and waits up to
 # E2E_START_TIMEOUT s for its visible window named "Brindlex". Sets E2E_APP_PID, E2E_WID (decimal
 # window id) and the window's client area on the screen: E2E_WIN_X, E2E_WIN_Y, E2E_WIN_W,
@@ -228,17 +244,7 @@ e2e_start_app() {
   : >"$E2E_APP_ERR"
   e2e__start env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$bin" "$@" >"$E2E_APP_OUT" 2>"$E2E_APP_ERR"
   E2E_APP_PID=$E2E_LAST_PID
-  local tries=$((E2E_START_TIMEOUT * 10))
-  until e2e__find_window; do
-    if ! e2e__alive "$E2E_APP_PID"; then
-      e2e_wait_exit 0
-      e2e_fail "brindlex ended with status $E2E_STATUS before showing its window"
-    fi
-    ((tries-- > 0)) || e2e_fail "no visible window named Brindlex after $E2E_START_TIMEOUT s"
-    sleep 0.1
-  done
-  export E2E_WID
-  e2e_window_geometry "$E2E_WID"
+  e2e__await_window
   # openbox focuses a new window; if it did not, do what a click would.
   if ! e2e_wait_until 2 e2e__focused; then
     xdotool windowactivate --sync "$E2E_WID" 2>/dev/null || true
