@@ -73,6 +73,23 @@ int awaitByte(int fd, char expected, Clock::time_point deadline, char alternativ
     }
 }
 
+// The byte after kHeard: the last picture's time in tens of milliseconds, 0 when the byte did not
+// come in time.
+int awaitTens(int fd, Clock::time_point deadline)
+{
+    for (;;) {
+        unsigned char byte;
+        const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (got == 1)
+            return byte;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (got == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0)
+            return 0;
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, int(left));
+    }
+}
+
 Listener bound(int fd, const std::string& path)
 {
     Listener listener;
@@ -129,6 +146,11 @@ OwnerAddress ownerAddress(const std::string& display)
     return {{}, "brindlex-screencapture/" + std::to_string(getuid()) + "/" + shortened(server, 64)};
 }
 
+int ownedWithinMs(int lastPictureMs)
+{
+    return std::clamp(2 * lastPictureMs + 50, kOwnedMs, kLongestOwnedMs);
+}
+
 OwnerAnswer askOwner(const OwnerAddress& address, int screen)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -151,9 +173,12 @@ OwnerAnswer askOwner(const OwnerAddress& address, int screen)
         const unsigned char request = static_cast<unsigned char>(std::clamp(screen, 0, 255));
         answer = OwnerAnswer::Closed;
         if (send(fd, &request, 1, MSG_NOSIGNAL) == 1) {
-            int got = awaitByte(fd, kHeard, Clock::now() + std::chrono::milliseconds(kAnswerMs));
-            if (got > 0)
-                got = awaitByte(fd, kOwned, Clock::now() + std::chrono::milliseconds(kOwnedMs), kNoPicture);
+            const auto heardBy = Clock::now() + std::chrono::milliseconds(kAnswerMs);
+            int got = awaitByte(fd, kHeard, heardBy);
+            if (got > 0) {
+                const int within = ownedWithinMs(awaitTens(fd, heardBy) * 10);
+                got = awaitByte(fd, kOwned, Clock::now() + std::chrono::milliseconds(within), kNoPicture);
+            }
             if (got > 0)
                 answer = got == 1 ? OwnerAnswer::Done : OwnerAnswer::NoPicture;
             else if (got == 0)
@@ -221,8 +246,9 @@ bool peerIsUser(int socket, uid_t user)
            credentials.uid == user;
 }
 
-std::vector<Request> takeRequests(int listener)
+std::vector<Request> takeRequests(int listener, int lastPictureMs)
 {
+    const char heard[2] = {kHeard, char(std::clamp((lastPictureMs + 9) / 10, 0, 255))};
     std::vector<pollfd> waiting;
     for (;;) {
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -245,7 +271,7 @@ std::vector<Request> takeRequests(int listener)
             const ssize_t got = recv(p.fd, &screen, 1, MSG_DONTWAIT);
             if (got < 0 && (errno == EAGAIN || errno == EINTR))
                 return false;
-            if (got == 1 && send(p.fd, &kHeard, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+            if (got == 1 && send(p.fd, heard, 2, MSG_NOSIGNAL | MSG_DONTWAIT) == 2)
                 requests.push_back({p.fd, screen});
             else
                 close(p.fd);  // gone, or said nothing

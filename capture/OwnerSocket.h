@@ -11,8 +11,9 @@ namespace capture {
 // long as it holds the clipboard, on a socket named for the display (one per server, whatever
 // the screen): a file in the user's own runtime folder where that is private, which nobody else
 // can reach or take; else a name in Linux's abstract namespace, which anyone can take first.
-// The client sends one byte, the screen it wants; the owner answers at once (kHeard), then again
-// once it owns the new picture (kOwned), or closes the connection when it cannot. Instead of
+// The client sends one byte, the screen it wants; the owner answers at once (kHeard, with how long
+// its last picture took), then again once it owns the new picture (kOwned), or closes the
+// connection when it cannot. Instead of
 // kOwned it may say that it has no picture to give now (a screen cast that has not started),
 // and that a new owner would do no better.
 //
@@ -38,9 +39,13 @@ enum class OwnerAnswer {
     Silent,    // the owner did not answer in time, or takes no more connections
 };
 
-// How long an owner has to answer a request, and then to own the new picture.
+// How long an owner has to answer a request, and then to own the new picture: kOwnedMs, or twice
+// what the owner's last picture took and a little more when that is longer (a large screen on a
+// busy machine), but never more than kLongestOwnedMs.
 constexpr int kAnswerMs = 150;
 constexpr int kOwnedMs = 200;
+constexpr int kLongestOwnedMs = 1000;
+int ownedWithinMs(int lastPictureMs);
 
 // Asks the display's owner for a new picture of `screen`; never waits longer than the bounds.
 OwnerAnswer askOwner(const OwnerAddress& address, int screen);
@@ -74,9 +79,10 @@ struct Request {
 };
 
 // The requests waiting on the listening socket, of this user only (others are closed at once,
-// so nobody else can make us grab the screen), each already answered with kHeard. A client
-// that has not sent its screen within a few milliseconds is closed unanswered.
-std::vector<Request> takeRequests(int listener);
+// so nobody else can make us grab the screen), each already answered with kHeard and how long
+// the last picture took. A client that has not sent its screen within a few milliseconds is
+// closed unanswered.
+std::vector<Request> takeRequests(int listener, int lastPictureMs);
 
 // Tells each client that its picture is owned, and closes its connection.
 void answerRequests(std::vector<Request>& requests);

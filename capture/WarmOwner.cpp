@@ -43,6 +43,7 @@ WarmOwner::Outcome WarmOwner::capture(int screen)
         if (pictures_[slot])
             owner_.abandon(pictures_[slot]->bytes());
     }
+    const auto started = std::chrono::steady_clock::now();
     switch (source_->grab(pictures_[slot], screen)) {
     case ScreenSource::Grab::NotYet:
         return Outcome::NotYet;
@@ -54,6 +55,7 @@ WarmOwner::Outcome WarmOwner::capture(int screen)
     current_ = slot;
     if (!owner_.acquire(*pictures_[slot]))
         return Outcome::NotOwned;
+    lastPictureMs_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
     owned_ = true;
     return Outcome::Owned;
 }
@@ -90,7 +92,7 @@ void WarmOwner::serve()
 
 void WarmOwner::serveRequests()
 {
-    std::vector<Request> requests = takeRequests(listener_.fd);
+    std::vector<Request> requests = takeRequests(listener_.fd, lastPictureMs_);
     // What the server sent before the requests comes first: a clipboard taken meanwhile means
     // they must go to a new owner. So must they once a new owner has taken our name over.
     owner_.dispatch();

@@ -53,6 +53,7 @@ private:
     Listener listener_;
     bool owned_ = false;  // whether the clipboard has ever been ours
     std::chrono::steady_clock::time_point lastRequest_ = std::chrono::steady_clock::now();
+    int lastPictureMs_ = 0;  // what the last picture took to grab and own, told to those who ask
     int defaultScreen_;
     int screens_;
     // Two buffers: a new picture goes into the one no reader is still taking.

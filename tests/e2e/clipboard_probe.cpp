@@ -309,8 +309,9 @@ int ask(const char* name) {
     return 0;
   }
   const char screen = 0;
-  char heard = 0, owned = 0;
-  const bool answered = send(fd, &screen, 1, MSG_NOSIGNAL) == 1 && readByte(fd, heard) && readByte(fd, owned);
+  char heard = 0, tens = 0, owned = 0;  // tens: what the owner's last picture took
+  const bool answered = send(fd, &screen, 1, MSG_NOSIGNAL) == 1 && readByte(fd, heard) && readByte(fd, tens) &&
+                        readByte(fd, owned);
   std::printf(answered && heard == 'h' && owned == 'y' ? "answer\n" : "closed\n");
   return 0;
 }

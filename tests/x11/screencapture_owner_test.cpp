@@ -107,7 +107,7 @@ class StandIn {
         continue;
       }
       std::this_thread::sleep_for(1s);
-      send(client, "hy", 2, MSG_NOSIGNAL);
+      send(client, "h\0y", 3, MSG_NOSIGNAL);  // heard, its last picture took no time, owned
     }
   }
 
