@@ -333,6 +333,16 @@ e2e_content_origin() {
   read -r E2E_CONTENT_X E2E_CONTENT_Y <<<"$origin"
 }
 
+# The menu bar's height above the content, E2E_MENU_H, and the window's own height under it,
+# E2E_OWN_H (the content is 980 high), from where the window and its content are now.
+e2e_menu_height() {
+  e2e_content_origin
+  e2e_window_geometry
+  E2E_MENU_H=$((E2E_CONTENT_Y - E2E_WIN_Y))
+  ((E2E_MENU_H > 0)) || e2e_fail "no menu bar above the content"
+  E2E_OWN_H=$((980 + E2E_MENU_H))
+}
+
 # Moves the pointer to X,Y in window coordinates; e2e_click also clicks there (BUTTON, default 1).
 e2e_move() {
   [ -n "${E2E_CONTENT_X:-}" ] || e2e_content_origin

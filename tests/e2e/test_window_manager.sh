@@ -12,10 +12,8 @@ HOME_X=40 HOME_Y=30
 
 e2e_start_display
 e2e_start_app "$1"
-e2e_content_origin
-MENU_H=$((E2E_CONTENT_Y - E2E_WIN_Y))
-((MENU_H > 0)) || e2e_fail "no menu bar above the content"
-HEIGHT=$((980 + MENU_H))
+e2e_menu_height
+MENU_H=$E2E_MENU_H HEIGHT=$E2E_OWN_H
 
 at() {
   e2e_window_geometry

@@ -6,10 +6,8 @@ source "$(dirname "$0")/harness.sh"
 
 e2e_start_display
 e2e_start_app "$1"
-e2e_content_origin
-MENU_H=$((E2E_CONTENT_Y - E2E_WIN_Y))
-((MENU_H > 0)) || e2e_fail "no menu bar above the content"
-HEIGHT=$((980 + MENU_H))
+e2e_menu_height
+MENU_H=$E2E_MENU_H HEIGHT=$E2E_OWN_H
 
 keeps_size() {
   sleep 0.5 # time for the window manager to act on the request, were it to
