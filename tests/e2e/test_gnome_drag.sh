@@ -51,11 +51,14 @@ drag() {
   sleep 0.3
 }
 
+# A click first, as the pointer may not have entered the window that has just shown; then, clear
+# of a double press with that one, the double press.
 e2e_window_geometry
 pointer_to $((E2E_WIN_X + GRAB_X)) $((E2E_WIN_Y + MENU_H + GRAB_Y))
+sleep 0.2
+gnome_input click
 sleep 0.6
 gnome_input click
-sleep 0.1
 gnome_input click
 e2e_wait_until 3 eval '[ "$(wm_state)" = Iconic ]' || e2e_fail "a double press: window state $(wm_state), not Iconic"
 xdotool windowactivate "$E2E_WID"
