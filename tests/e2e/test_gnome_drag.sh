@@ -30,6 +30,14 @@ pointer_to() {
   pointer_x=$1 pointer_y=$2
   gnome_input move "$1" "$2"
 }
+# Onto X,Y as a hand comes, the last few pixels inside the window: GNOME 48 gives a window that
+# has just shown no button until the pointer has moved within it.
+pointer_onto() {
+  pointer_to $(($1 - 5)) $(($2 - 5))
+  sleep 0.2
+  pointer_to "$1" "$2"
+  sleep 0.2
+}
 # The grab point is where the pointer is, measured from where the window is now.
 grabbed_point_under_pointer() {
   e2e_window_geometry
@@ -40,8 +48,7 @@ drag() {
   local dx=$1 dy=$2 steps=$3 i
   sleep 0.6 # presses closer than half a second are a double press
   e2e_window_geometry
-  pointer_to $((E2E_WIN_X + GRAB_X)) $((E2E_WIN_Y + MENU_H + GRAB_Y))
-  sleep 0.2
+  pointer_onto $((E2E_WIN_X + GRAB_X)) $((E2E_WIN_Y + MENU_H + GRAB_Y))
   gnome_input press
   local from_x=$pointer_x from_y=$pointer_y
   for ((i = 1; i <= steps; i++)); do
@@ -51,14 +58,10 @@ drag() {
   sleep 0.3
 }
 
-# A click first, as the pointer may not have entered the window that has just shown; then, clear
-# of a double press with that one, the double press.
 e2e_window_geometry
-pointer_to $((E2E_WIN_X + GRAB_X)) $((E2E_WIN_Y + MENU_H + GRAB_Y))
-sleep 0.2
+pointer_onto $((E2E_WIN_X + GRAB_X)) $((E2E_WIN_Y + MENU_H + GRAB_Y))
 gnome_input click
-sleep 0.6
-gnome_input click
+sleep 0.1
 gnome_input click
 e2e_wait_until 3 eval '[ "$(wm_state)" = Iconic ]' || e2e_fail "a double press: window state $(wm_state), not Iconic"
 xdotool windowactivate "$E2E_WID"
